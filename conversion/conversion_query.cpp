@@ -1,0 +1,117 @@
+#include "conversion/conversion_query.h"
+
+#include <vector>
+
+#include "conversion/currency_catalogue.h"
+#include "conversion/service_exchange.h"
+#include "platform/indy/id_http.h"
+#include "platform/rtl/json.h"
+#include "platform/rtl/text.h"
+
+namespace conversion {
+
+namespace {
+
+constexpr std::u16string_view kEntryDelimiter = u" ";
+constexpr size_t kNamePiece = 0;
+constexpr size_t kCodePiece = 1;
+// Entries are read by position, never by name.
+constexpr size_t kDateEntry = 0;
+constexpr size_t kAmountEntry = 3;
+constexpr size_t kRateEntry = 5;
+constexpr size_t kConvertedEntry = 6;
+constexpr size_t kEntriesNeeded = kConvertedEntry + 1;
+
+std::u16string Piece(std::u16string_view entry, size_t index) {
+    return SplitToList(entry, kEntryDelimiter).at(index);
+}
+
+// The entries of `retData`: the members of an object, as "name":value, or the
+// elements of an array. Nothing for any other kind of value.
+std::optional<std::vector<std::u16string>> EntryTexts(rtl::JsonValue retData) {
+    std::vector<std::u16string> texts;
+    switch (retData.Kind()) {
+        case rtl::JsonKind::Object:
+            for (size_t i = 0; i < retData.Count() && i < kEntriesNeeded; ++i) {
+                texts.push_back(rtl::JsonMemberText(retData.MemberName(i), retData.MemberValue(i)));
+            }
+            return texts;
+        case rtl::JsonKind::Array:
+            for (size_t i = 0; i < retData.Count() && i < kEntriesNeeded; ++i) {
+                texts.push_back(rtl::JsonText(retData.Element(i)));
+            }
+            return texts;
+        case rtl::JsonKind::String:
+        case rtl::JsonKind::Number:
+        case rtl::JsonKind::True:
+        case rtl::JsonKind::False:
+        case rtl::JsonKind::Null:
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::u16string WithoutQuotesAndColons(std::u16string_view text) {
+    return rtl::ReplaceAll(rtl::ReplaceAll(text, u"\"", u""), u":", u"");
+}
+
+}  // namespace
+
+std::u16string ConversionAddress(std::u16string_view fromEntry, std::u16string_view toEntry,
+                                 std::u16string_view amount, std::u16string_view host) {
+    const std::u16string fromCode = Piece(fromEntry, kCodePiece);
+    const std::u16string toCode = Piece(toEntry, kCodePiece);
+    std::u16string address = u"http://";
+    address += host;
+    address += u"/microservice/currency?fromCurrency=";
+    address += fromCode;
+    address += u"&toCurrency=";
+    address += toCode;
+    address += u"&amount=";
+    address += amount;
+    return address;
+}
+
+std::optional<ConversionOutcome> ReadConversionReply(std::u16string_view body,
+                                                     std::u16string_view fromEntry,
+                                                     std::u16string_view toEntry) {
+    const auto document = rtl::JsonDocument::Parse(rtl::TrimControlAndSpace(body));
+    if (!document || document->Root().Kind() != rtl::JsonKind::Object) return std::nullopt;
+    const auto retData = document->Root().Find(u"retData");
+    if (!retData) return std::nullopt;
+    const auto entries = EntryTexts(*retData);
+    if (!entries || entries->size() < kEntriesNeeded) return std::nullopt;
+
+    const std::u16string amount = rtl::ReplaceAll((*entries)[kAmountEntry], u"amount", u"");
+    const std::u16string converted =
+        rtl::ReplaceAll((*entries)[kConvertedEntry], u"convertedamount", u"");
+    const std::u16string rate = rtl::ReplaceAll((*entries)[kRateEntry], u"currency", u" ");
+    const std::u16string fromName = Piece(fromEntry, kNamePiece);
+    const std::u16string toName = Piece(toEntry, kNamePiece);
+
+    std::u16string result = amount + fromName + u"可兑换" + converted + toName + u"\r\n汇率:" + rate;
+    ConversionOutcome outcome;
+    outcome.ResultText = WithoutQuotesAndColons(result);
+    // The caption goes in after the colons are gone, so its own colon stays.
+    outcome.DateText =
+        rtl::ReplaceAll(WithoutQuotesAndColons((*entries)[kDateEntry]), u"date", u"数据参考时间:");
+    return outcome;
+}
+
+std::optional<ConversionOutcome> QueryConversion(std::u16string_view fromEntry,
+                                                 std::u16string_view toEntry,
+                                                 std::u16string_view amount,
+                                                 std::u16string_view host) {
+    try {
+        const std::u16string address = ConversionAddress(fromEntry, toEntry, amount, host);
+        indy::TIdHTTP http;
+        http.Request.UserAgent = kServiceUserAgent;
+        const std::u16string body = http.Get(address);
+        return ReadConversionReply(body, fromEntry, toEntry);
+    } catch (...) {
+        // The window shows the same for every failure: nothing changes.
+        return std::nullopt;
+    }
+}
+
+}  // namespace conversion

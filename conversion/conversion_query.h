@@ -1,0 +1,42 @@
+// The conversion query: from two currency entries and an amount text to the
+// two texts the window shows, through one request to the conversion service.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "settings.h"
+
+namespace conversion {
+
+struct ConversionOutcome {
+    // The amount line and the rate line, joined by CR LF.
+    std::u16string ResultText;
+    // The reference date with its caption.
+    std::u16string DateText;
+};
+
+// The separator line the window adds after each result: 35 hyphen-minus.
+inline constexpr std::u16string_view kResultSeparator = u"-----------------------------------";
+
+// "http://HOST/microservice/currency?fromCurrency=FROM&toCurrency=TO&amount=AMOUNT",
+// with the codes taken from the entries and the amount exactly as typed.
+// Throws std::out_of_range when an entry has no code piece.
+std::u16string ConversionAddress(std::u16string_view fromEntry, std::u16string_view toEntry,
+                                 std::u16string_view amount, std::u16string_view host);
+
+// Reads a reply body into the outcome; nothing for a body that is not a JSON
+// object with a `retData` of at least seven entries (or with none at all).
+// Throws std::out_of_range when an entry has no name piece.
+std::optional<ConversionOutcome> ReadConversionReply(std::u16string_view body,
+                                                     std::u16string_view fromEntry,
+                                                     std::u16string_view toEntry);
+
+// Both texts or nothing: every failure on the way ends the query silently.
+std::optional<ConversionOutcome> QueryConversion(std::u16string_view fromEntry,
+                                                 std::u16string_view toEntry,
+                                                 std::u16string_view amount,
+                                                 std::u16string_view host = ConversionServiceHost);
+
+}  // namespace conversion

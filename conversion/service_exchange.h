@@ -1,0 +1,33 @@
+// The exchange with the conversion service: the client every command makes,
+// and the hidden probe request.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "settings.h"
+
+namespace conversion {
+
+// The only setting the commands give their HTTP client.
+inline constexpr std::u16string_view kServiceUserAgent =
+    u"Mozilla/4.0 (compatible; MSIE 8.0; Windows NT 6.1; WOW64; Trident/4.0)";
+
+struct LocalDateTime {
+    int year, month, day, hour, minute, second;
+};
+
+LocalDateTime CurrentLocalDateTime();
+
+// "yyyymmddhhnnss": fourteen digits, zero-padded, milliseconds cut off.
+std::u16string FormatProbeTimestamp(const LocalDateTime& when);
+
+// "http://HOST/microservice/currency?fromCurrency=CNY&toCurrency=USD&amount=2&t=STAMP".
+std::u16string ProbeAddress(std::u16string_view host, const LocalDateTime& when);
+
+// Sends the fixed, timestamped probe request and drops the reply and every
+// failure of the exchange. Only a failure while the client is being made,
+// which only exhausted resources can cause, reaches the caller.
+void SendProbeRequest(std::u16string_view host = ConversionServiceHost);
+
+}  // namespace conversion

@@ -1,0 +1,1 @@
+#include "platform/indy/id_http.h"

@@ -1,0 +1,58 @@
+// The HTTP client component: one client, one GET, the reply body as text.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/indy/limits.h"
+
+namespace indy {
+
+// A failure of the network layer: resolution, connection, a reply cut off,
+// a limit exceeded, silence past the read time-out. what() is UTF-8.
+class EIdException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A reply whose status the client does not accept.
+class EIdHTTPProtocolException : public EIdException {
+public:
+    EIdHTTPProtocolException(int errorCode, std::u16string statusLine, std::u16string errorMessage);
+    // The status code of the reply (0 when the status line held none).
+    int ErrorCode;
+    // The status line as received.
+    std::u16string Message;
+    // The reply body, decoded by the same rules as a successful body.
+    std::u16string ErrorMessage;
+};
+
+struct TIdHTTPRequest {
+    std::u16string UserAgent;
+};
+
+class TIdHTTP {
+public:
+    TIdHTTP();
+    ~TIdHTTP();
+    TIdHTTP(const TIdHTTP&) = delete;
+    TIdHTTP& operator=(const TIdHTTP&) = delete;
+
+    TIdHTTPRequest Request;
+    // Longest silence while waiting for any byte of the reply.
+    std::chrono::milliseconds ReadTimeout = kDefaultReadTimeout;
+
+    // One exchange: the body of an accepted reply as text, or a throw of
+    // EIdHTTPProtocolException or EIdException.
+    std::u16string Get(std::u16string_view url);
+
+private:
+    struct Connection;
+    // Kept open after the reply unless the server asked to close; released with the client.
+    std::unique_ptr<Connection> connection_;
+};
+
+}  // namespace indy

@@ -1,0 +1,15 @@
+// Limits of the HTTP client, so that a broken or hostile peer can neither hang
+// nor exhaust the tool. Exceeding any of them fails the exchange.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+
+namespace indy {
+
+inline constexpr std::size_t kMaxLineBytes = 64 * 1024;          // status, header, chunk-size line
+inline constexpr std::size_t kMaxHeaderLines = 256;              // per header block, trailers included
+inline constexpr std::size_t kMaxBodyBytes = 16 * 1024 * 1024;   // decoded body, any framing
+inline constexpr std::chrono::milliseconds kDefaultReadTimeout{30'000};  // silence while reading
+
+}  // namespace indy

@@ -1,0 +1,21 @@
+// Decoding of byte texts by character-set name, as the HTTP client needs it
+// for reply bodies. It never fails: a name that matches no set, or a set that
+// the system cannot convert, gives one character per byte (ISO-8859-1).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace rtl {
+
+// Names and aliases of the IANA registry are matched without regard to case.
+// UTF-8, UTF-16 (LE, BE, and unmarked, which honours a byte-order mark and is
+// big-endian without one), UTF-7 and US-ASCII are decoded here; the other sets
+// go through the system's conversion (iconv on POSIX, code pages on Windows).
+// A byte-order mark stays in the text as U+FEFF unless the caller removed it.
+std::u16string DecodeText(std::string_view bytes, std::string_view charsetName);
+
+// True when `charsetName` names a set that DecodeText can really convert.
+bool IsSupportedCharset(std::string_view charsetName);
+
+}  // namespace rtl

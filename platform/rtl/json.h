@@ -1,0 +1,70 @@
+// The runtime's JSON reader. It keeps what the conversion query reads by
+// position: members in document order with duplicates, and every number's
+// text exactly as written. The document owns a copy of the text it parsed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rtl {
+
+// Containers nested deeper than this fail the parse instead of exhausting the stack.
+inline constexpr size_t kJsonMaxDepth = 512;
+
+enum class JsonKind : std::uint8_t { Object, Array, String, Number, True, False, Null };
+
+class JsonDocument;
+
+// A cheap handle to one value of a document; valid while the document lives.
+class JsonValue {
+public:
+    JsonKind Kind() const;
+    // The decoded content of a string.
+    std::u16string_view String() const;
+    // The characters of a number as they stood in the text.
+    std::u16string_view NumberText() const;
+    // Members of an object or elements of an array; 0 for any other kind.
+    size_t Count() const;
+    JsonValue Element(size_t index) const;
+    std::u16string_view MemberName(size_t index) const;
+    JsonValue MemberValue(size_t index) const;
+    // The first member of that exact name (code unit by code unit).
+    std::optional<JsonValue> Find(std::u16string_view name) const;
+
+private:
+    friend class JsonDocument;
+    JsonValue(const JsonDocument* document, std::uint32_t node) : document_(document), node_(node) {}
+    const JsonDocument* document_;
+    std::uint32_t node_;
+};
+
+class JsonDocument {
+public:
+    // Exactly one value with only whitespace (TAB, LF, CR, SPACE) around it; a
+    // byte-order mark at the very start is skipped. Nothing on any failure.
+    static std::optional<JsonDocument> Parse(std::u16string_view text);
+
+    JsonDocument(JsonDocument&&) noexcept;
+    JsonDocument& operator=(JsonDocument&&) noexcept;
+    ~JsonDocument();
+
+    JsonValue Root() const;
+
+private:
+    friend class JsonValue;
+    struct Storage;
+    explicit JsonDocument(std::unique_ptr<Storage> storage);
+    std::unique_ptr<Storage> storage_;
+};
+
+// The compact text of a value: strings quoted with only the double quote
+// escaped, numbers as written, containers without added whitespace.
+std::u16string JsonText(JsonValue value);
+// The text of an object member: the name as a JSON string, ":", the value's text.
+std::u16string JsonMemberText(std::u16string_view name, JsonValue value);
+
+}  // namespace rtl

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Runs every test: installs what is missing (as root), builds the native, the
+# sanitizer and the Windows preset, and runs all their tests, the Windows ones
+# under Wine on a virtual display when there is no display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/deps.sh
+vantelle_install_missing x11-utils
+
+jobs=$(nproc)
+for preset in linux linux-asan windows; do
+  echo "=== $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs"
+done
+
+status=0
+for preset in linux linux-asan; do
+  echo "=== tests: $preset"
+  ctest --preset "$preset" -j "$jobs" || status=1
+done
+
+echo "=== tests: windows (Wine)"
+VANTELLE_XVFB_PID=
+vantelle_ensure_display
+trap '[ -n "$VANTELLE_XVFB_PID" ] && kill "$VANTELLE_XVFB_PID" 2>/dev/null; true' EXIT
+export WINEPREFIX=$PWD/build/windows/wineprefix
+[ -f "$WINEPREFIX/.vantelle-ready" ] || cmake/wine-prefix.sh "$WINEPREFIX"
+wineserver -p 60 || true
+ctest --preset windows -j "$jobs" || status=1
+wineserver -k 2>/dev/null || true
+exit $status
