@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "settings.h"
+#include "tools/convert/convert_command.h"
+
+namespace convert_tool {
+namespace {
+
+TEST(ResolveCurrency, TakesACodeInAnyCaseOrAWholeEntry) {
+    struct Case {
+        std::u16string_view given;
+        std::u16string_view entry;  // empty: not in the catalogue
+    };
+    const Case cases[] = {
+        {u"CNY", u"人民币 CNY"},       {u"usd", u"美元 USD"},    {u"Pkr", u"巴基斯坦卢比 PKR"},
+        {u"人民币 CNY", u"人民币 CNY"}, {u"人民币", u""},         {u"人民币 USD", u""},
+        {u"XYZ", u""},                 {u"", u""},               {u"CNY ", u""},
+    };
+    for (const Case& c : cases) {
+        const auto entry = ResolveCurrency(c.given);
+        EXPECT_EQ(entry.value_or(u""), c.entry);
+    }
+}
+
+TEST(ParseArguments, ReadsHostCurrenciesAndAmount) {
+    const ParsedArguments parsed =
+        ParseArguments({u"--host", u"127.0.0.1:9000", u"CNY", u"日元 JPY", u"1 000"});
+    ASSERT_TRUE(parsed.request);
+    EXPECT_EQ(parsed.request->host, u"127.0.0.1:9000");
+    EXPECT_EQ(parsed.request->fromEntry, u"人民币 CNY");
+    EXPECT_EQ(parsed.request->toEntry, u"日元 JPY");
+    EXPECT_EQ(parsed.request->amount, u"1 000");
+}
+
+TEST(ParseArguments, DefaultsToTheBuildsServiceHostAndKeepsOddAmounts) {
+    for (const std::u16string amount : {u"-5", u"", u"abc", u"一百"}) {
+        const ParsedArguments parsed = ParseArguments({u"CNY", u"USD", amount});
+        ASSERT_TRUE(parsed.request);
+        EXPECT_EQ(parsed.request->host, ConversionServiceHost);
+        EXPECT_EQ(parsed.request->amount, amount);
+    }
+}
+
+TEST(ParseArguments, RefusesBadUsage) {
+    const std::vector<std::vector<std::u16string>> cases = {
+        {},
+        {u"CNY", u"USD"},
+        {u"CNY", u"USD", u"1", u"2"},
+        {u"XYZ", u"USD", u"1"},
+        {u"CNY", u"美元", u"1"},
+        {u"--host"},
+        {u"--host", u"a/b", u"CNY", u"USD", u"1"},
+        {u"--host", u"", u"CNY", u"USD", u"1"},
+        {u"--host", u"a\r\nX: y", u"CNY", u"USD", u"1"},
+        {u"--verbose", u"CNY", u"USD", u"1"},
+    };
+    for (const auto& arguments : cases) {
+        const CommandResult result = RunConvertCommand(arguments);
+        EXPECT_EQ(result.exitStatus, kExitUsage);
+        EXPECT_TRUE(result.standardOutput.empty());
+        ASSERT_FALSE(result.standardError.empty());
+        // One line, ending in a line feed.
+        EXPECT_EQ(result.standardError.find('\n'), result.standardError.size() - 1);
+    }
+}
+
+TEST(RunConvertCommand, NoConversionPrintsNothingAndFailsWithOne) {
+    // Nothing listens on the discard port of loopback: the exchange fails.
+    const CommandResult result = RunConvertCommand({u"--host", u"127.0.0.1:9", u"CNY", u"USD", u"1"});
+    EXPECT_EQ(result.exitStatus, kExitNoConversion);
+    EXPECT_TRUE(result.standardOutput.empty());
+    EXPECT_EQ(result.standardError.find('\n'), result.standardError.size() - 1);
+}
+
+}  // namespace
+}  // namespace convert_tool

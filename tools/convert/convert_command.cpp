@@ -1,0 +1,112 @@
+#include "tools/convert/convert_command.h"
+
+#include "conversion/conversion_query.h"
+#include "conversion/currency_catalogue.h"
+#include "platform/rtl/text.h"
+#include "settings.h"
+
+namespace convert_tool {
+
+namespace {
+
+constexpr std::string_view kUsageLine = "usage: vantelle-convert [--host HOST[:PORT]] FROM TO AMOUNT";
+constexpr std::string_view kHelp =
+    "\n"
+    "  FROM, TO  a currency code such as CNY, or a whole entry such as \"人民币 CNY\"\n"
+    "  AMOUNT    sent to the conversion service exactly as given\n"
+    "Prints the amount line, the rate line and the reference date.\n"
+    "Exit status: 0 converted, 1 no conversion, 2 bad usage.\n";
+
+char16_t ToUpperAscii(char16_t c) { return c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c; }
+
+bool SameCodeIgnoringCase(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (ToUpperAscii(a[i]) != ToUpperAscii(b[i])) return false;
+    }
+    return true;
+}
+
+// A host that could change the path or the request line is refused.
+bool IsPlausibleHost(std::u16string_view host) {
+    if (host.empty()) return false;
+    for (const char16_t c : host) {
+        if (c <= u' ' || c == 0x7F || c == u'/' || c == u'?' || c == u'#' || c == u'@' ||
+            c == u'\\') {
+            return false;
+        }
+    }
+    return true;
+}
+
+ParsedArguments UsageError(std::string message) {
+    ParsedArguments parsed;
+    parsed.error = std::move(message);
+    return parsed;
+}
+
+}  // namespace
+
+std::optional<std::u16string> ResolveCurrency(std::u16string_view codeOrEntry) {
+    for (const std::u16string_view entry : conversion::kCurrencyCatalogue) {
+        const conversion::PieceList pieces = conversion::SplitToList(entry, u" ");
+        if (entry == codeOrEntry || SameCodeIgnoringCase(pieces.at(1), codeOrEntry)) {
+            return std::u16string(entry);
+        }
+    }
+    return std::nullopt;
+}
+
+ParsedArguments ParseArguments(const std::vector<std::u16string>& arguments) {
+    std::u16string host = ConversionServiceHost;
+    std::vector<std::u16string_view> positional;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::u16string& argument = arguments[i];
+        if (argument == u"--help" || argument == u"-h") {
+            ParsedArguments parsed;
+            parsed.helpAsked = true;
+            return parsed;
+        }
+        if (argument == u"--host") {
+            if (i + 1 == arguments.size()) return UsageError("--host needs a value");
+            host = arguments[++i];
+            if (!IsPlausibleHost(host)) return UsageError("not a host: " + rtl::Utf16ToUtf8(host));
+        } else if (argument == u"--") {
+            positional.insert(positional.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                              arguments.end());
+            break;
+        } else if (argument.size() > 1 && argument[0] == u'-' && positional.size() < 2) {
+            // A negative amount such as -5 is positional; an option is only ever before it.
+            return UsageError("unknown option: " + rtl::Utf16ToUtf8(argument));
+        } else {
+            positional.push_back(argument);
+        }
+    }
+    if (positional.size() != 3) return UsageError("expected FROM, TO and AMOUNT");
+    const auto from = ResolveCurrency(positional[0]);
+    if (!from) return UsageError("unknown currency: " + rtl::Utf16ToUtf8(positional[0]));
+    const auto to = ResolveCurrency(positional[1]);
+    if (!to) return UsageError("unknown currency: " + rtl::Utf16ToUtf8(positional[1]));
+    ParsedArguments parsed;
+    parsed.request = ConvertRequest{host, *from, *to, std::u16string(positional[2])};
+    return parsed;
+}
+
+CommandResult RunConvertCommand(const std::vector<std::u16string>& arguments) {
+    const ParsedArguments parsed = ParseArguments(arguments);
+    if (parsed.helpAsked) return {kExitConverted, std::string(kUsageLine) + std::string(kHelp), {}};
+    if (!parsed.request) {
+        return {kExitUsage, {}, "vantelle-convert: " + parsed.error + "; " + std::string(kUsageLine) + "\n"};
+    }
+    const ConvertRequest& request = *parsed.request;
+    const auto outcome = conversion::QueryConversion(request.fromEntry, request.toEntry,
+                                                     request.amount, request.host);
+    if (!outcome) {
+        return {kExitNoConversion, {}, "vantelle-convert: the service gave no conversion\n"};
+    }
+    // The result's two lines are joined by CR LF; each printed line ends in LF alone.
+    const std::u16string lines = rtl::ReplaceAll(outcome->ResultText, u"\r\n", u"\n");
+    return {kExitConverted, rtl::Utf16ToUtf8(lines + u"\n" + outcome->DateText + u"\n"), {}};
+}
+
+}  // namespace convert_tool
