@@ -1,6 +1,6 @@
 # GoogleTest: Debian's package natively, the sources in /usr/src/googletest for
 # the cross build. vantelle_add_test(NAME SOURCES... LIBS ...) makes one test
-# program and registers each of its cases with CTest.
+# program and registers it with CTest (natively, each of its cases).
 if(CMAKE_CROSSCOMPILING)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
@@ -23,6 +23,13 @@ function(vantelle_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${VANTELLE_GTEST_LIBS})
   target_compile_definitions(${name} PRIVATE VANTELLE_SHARED_DATA_DIR="${CMAKE_SOURCE_DIR}/../shared/data")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                       PROPERTIES TIMEOUT 300 LABELS ${name})
+  if(CMAKE_CROSSCOMPILING)
+    # Under Wine every start of a program costs about a second: each test
+    # program runs once, as one CTest test, rather than once per case.
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS ${name})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                         PROPERTIES TIMEOUT 300 LABELS ${name})
+  endif()
 endfunction()
