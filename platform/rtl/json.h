@@ -18,16 +18,22 @@ inline constexpr size_t kJsonMaxDepth = 512;
 enum class JsonKind : std::uint8_t { Object, Array, String, Number, True, False, Null };
 
 class JsonDocument;
+namespace json_tree {
+struct Tree;
+}
 
-// A cheap handle to one value of a document; valid while the document lives.
+// A cheap handle to one value of a document; valid while the document lives,
+// wherever it is moved.
 class JsonValue {
-public:
+  public:
     JsonKind Kind() const;
-    // The decoded content of a string.
+    // The decoded content of a string; empty for any other kind.
     std::u16string_view String() const;
-    // The characters of a number as they stood in the text.
+    // The characters of a number as they stood in the text; empty for any other kind.
     std::u16string_view NumberText() const;
     // Members of an object or elements of an array; 0 for any other kind.
+    // Element (arrays) and MemberName/MemberValue (objects) throw
+    // std::out_of_range for an index at or past Count() or a value of another kind.
     size_t Count() const;
     JsonValue Element(size_t index) const;
     std::u16string_view MemberName(size_t index) const;
@@ -35,15 +41,15 @@ public:
     // The first member of that exact name (code unit by code unit).
     std::optional<JsonValue> Find(std::u16string_view name) const;
 
-private:
+  private:
     friend class JsonDocument;
-    JsonValue(const JsonDocument* document, std::uint32_t node) : document_(document), node_(node) {}
-    const JsonDocument* document_;
+    JsonValue(const json_tree::Tree* tree, std::uint32_t node) : tree_(tree), node_(node) {}
+    const json_tree::Tree* tree_;
     std::uint32_t node_;
 };
 
 class JsonDocument {
-public:
+  public:
     // Exactly one value with only whitespace (TAB, LF, CR, SPACE) around it; a
     // byte-order mark at the very start is skipped. Nothing on any failure.
     static std::optional<JsonDocument> Parse(std::u16string_view text);
@@ -54,7 +60,7 @@ public:
 
     JsonValue Root() const;
 
-private:
+  private:
     friend class JsonValue;
     struct Storage;
     explicit JsonDocument(std::unique_ptr<Storage> storage);
