@@ -1,0 +1,100 @@
+// The decoders of our own on ill-formed input: every fault is one U+FFFD and
+// decoding goes on.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/rtl/charset.h"
+
+namespace {
+
+using namespace std::string_view_literals;
+
+struct DecodeCase {
+    std::string_view charset;
+    std::string_view bytes;
+    std::u16string_view text;
+};
+
+void ExpectAll(std::initializer_list<DecodeCase> cases) {
+    for (const DecodeCase& c : cases) {
+        SCOPED_TRACE(std::string(c.charset) + " \"" + std::string(c.bytes) + "\"");
+        EXPECT_EQ(rtl::DecodeText(c.bytes, c.charset), c.text);
+    }
+}
+
+TEST(CharsetUnicode, Utf8ReplacesEachMaximalBadSubpart) {
+    ExpectAll({
+        {"UTF-8",
+         "a\xFF"
+         "b",
+         u"a\uFFFDb"},
+        {"UTF-8", "\xC3", u"\uFFFD"},
+        {"UTF-8",
+         "\xE2\x82"
+         "x",
+         u"\uFFFDx"},
+        {"UTF-8", "\xF0\x9F\x98", u"\uFFFD"},
+        {"UTF-8", "\xC0\xAF", u"\uFFFD\uFFFD"},
+        {"UTF-8", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+        {"UTF-8", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"UTF-8", "\xEF\xBB\xBFok", u"\uFEFFok"},
+    });
+}
+
+TEST(CharsetUnicode, Utf16ReplacesLoneSurrogatesAndAnOddByte) {
+    ExpectAll({
+        {"UTF-16LE", "A\0B"sv, u"A\uFFFD"},
+        {"UTF-16BE", "\xD8\x3D"sv, u"\uFFFD"},
+        {"UTF-16BE", "\xDE\x00\0A"sv, u"\uFFFDA"},
+        {"UTF-16BE", "\xD8\x3D\0A"sv, u"\uFFFDA"},
+        {"UTF-16LE", "\x3D\xD8\x3D\xD8\x00\xDE"sv, u"\uFFFD😀"},
+        {"UTF-16LE",
+         "\xFF\xFE"
+         "A\0"sv,
+         u"\uFEFFA"},
+        {"UTF-16BE", "\xFF\xFE\0A"sv, u"\uFFFEA"},
+        {"UTF-16", "\xFF"sv, u"\uFFFD"},
+        {"UTF-16", ""sv, u""},
+    });
+}
+
+TEST(CharsetUnicode, Utf32ReplacesValuesOutsideUnicode) {
+    ExpectAll({
+        {"UTF-32BE", "\0\x11\0\0\0\0\xD8\0\0\0\0A"sv, u"\uFFFD\uFFFDA"},
+        {"UTF-32",
+         "\xFF\xFE\0\0"
+         "A\0\0\0"sv,
+         u"\uFEFFA"},
+        {"UTF-32LE", "A\0\0\0B\0"sv, u"A\uFFFD"},
+    });
+}
+
+TEST(CharsetUnicode, Utf7ReplacesMalformedShiftsAndHighBytes) {
+    ExpectAll({
+        {"UTF-7", "+", u"\uFFFD"},
+        {"UTF-7", "a+!b", u"a\uFFFD!b"},
+        {"UTF-7", "+AB-x", u"\uFFFDx"},
+        {"UTF-7", "+AGF-", u"a\uFFFD"},
+        {"UTF-7", "+2D0-", u"\uFFFD"},
+        {"UTF-7", "+3gA-", u"\uFFFD"},
+        {"UTF-7", "+2D3YPQ-", u"\uFFFD\uFFFD"},
+        {"UTF-7", "caf\xE9", u"caf\uFFFD"},
+        {"UTF-7", "+AGE\xE9", u"a\uFFFD"},
+        {"UTF-7", "+AGE", u"a"},
+        {"UTF-7", "+AGE-+AGI-", u"ab"},
+        {"UTF-7", "+AGE--", u"a-"},
+        {"UTF-7", "+AGE.", u"a."},
+    });
+}
+
+TEST(CharsetUnicode, AsciiReplacesEveryByteAboveSeventyF) {
+    ExpectAll({
+        {"US-ASCII", "\x7F\x80\xFFz", u"\x7F\uFFFD\uFFFDz"},
+        {"US-ASCII", "\0\t~"sv, u"\0\t~"sv},
+    });
+}
+
+}  // namespace
