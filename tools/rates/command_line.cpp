@@ -1,0 +1,114 @@
+#include "tools/rates/command_line.h"
+
+#include <string_view>
+
+#include "tools/rates/daily_rates.h"
+#include "tools/rates/update_page.h"
+
+namespace rates {
+
+namespace {
+
+struct Argument {
+    std::string_view name;
+    std::optional<std::string_view> inlineValue;
+};
+
+Argument SplitArgument(std::string_view text) {
+    const size_t eq = text.find('=');
+    if (!text.starts_with("--") || eq == std::string_view::npos) {
+        return {text, std::nullopt};
+    }
+    return {text.substr(0, eq), text.substr(eq + 1)};
+}
+
+std::optional<UsageError> Apply(std::string_view name, std::string_view value, Options& options) {
+    if (name == "--listen") {
+        const std::optional<ListenAddress> address = ParseListenAddress(value);
+        if (!address) {
+            return UsageError{"--listen wants HOST:PORT, such as 127.0.0.1:8631"};
+        }
+        options.listen = *address;
+    } else if (name == "--rates") {
+        if (value.empty()) {
+            return UsageError{"--rates wants a file name"};
+        }
+        options.ratesFiles.emplace_back(value);
+    } else if (name == "--date") {
+        if (!IsIsoDate(value)) {
+            return UsageError{"--date wants a date written YYYY-MM-DD"};
+        }
+        options.date = std::string(value);
+    } else if (name == "--latest-version") {
+        if (!IsVersionText(value) || value.size() > kMaxVersionChars) {
+            return UsageError{"--latest-version wants digits joined by points, such as " +
+                              std::string(kDefaultLatestVersion)};
+        }
+        options.latestVersion = std::string(value);
+    }
+    return std::nullopt;
+}
+
+bool TakesValue(std::string_view name) {
+    return name == "--listen" || name == "--rates" || name == "--date" ||
+           name == "--latest-version";
+}
+
+}  // namespace
+
+std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string>& arguments) {
+    Options options;
+    options.latestVersion = std::string(kDefaultLatestVersion);
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const Argument argument = SplitArgument(arguments[i]);
+        if (argument.name == "--help" || argument.name == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (argument.name == "--check" && !argument.inlineValue) {
+            options.check = true;
+            continue;
+        }
+        if (!TakesValue(argument.name)) {
+            return UsageError{"unknown argument '" + arguments[i] + "'"};
+        }
+        std::string_view value;
+        if (argument.inlineValue) {
+            value = *argument.inlineValue;
+        } else if (i + 1 < arguments.size()) {
+            value = arguments[++i];
+        } else {
+            return UsageError{std::string(argument.name) + " wants a value"};
+        }
+        if (std::optional<UsageError> error = Apply(argument.name, value, options)) {
+            return *error;
+        }
+    }
+    return options;
+}
+
+std::string UsageText() {
+    return "usage: vantelle-rates [--listen HOST:PORT] [--rates FILE]... [--date YYYY-MM-DD]\n"
+           "                      [--latest-version VERSION] [--check]\n"
+           "\n"
+           "Serves currency conversions from the ECB euro reference rates over HTTP:\n"
+           "  GET /microservice/currency?fromCurrency=CNY&toCurrency=USD&amount=100\n"
+           "  GET /?qq=Quorrel1.01.20150422   (the update page)\n"
+           "\n"
+           "  --listen HOST:PORT      where to listen (default 127.0.0.1:8631; port 0 for any\n"
+           "                          free port, which is then printed)\n"
+           "  --rates FILE            an ECB rates file, eurofxref-daily.xml or\n"
+           "                          eurofxref-hist.csv; repeatable, later files win for the\n"
+           "                          same date (default: the shipped file, and the one\n"
+           "                          scripts/update-rates.sh downloads when it is there)\n"
+           "  --date YYYY-MM-DD       serve the rates of this date (default: the newest)\n"
+           "  --latest-version V      newest version the update page names (default " +
+           std::string(kDefaultLatestVersion) +
+           ")\n"
+           "  --check                 load the rates, say what would be served, and end\n"
+           "\n"
+           "Ends cleanly on SIGINT and SIGTERM. One access line per request goes to\n"
+           "standard error.\n";
+}
+
+}  // namespace rates

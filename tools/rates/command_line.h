@@ -1,0 +1,35 @@
+// The command line of vantelle-rates.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "tools/rates/listen_address.h"
+
+namespace rates {
+
+struct Options {
+    ListenAddress listen;
+    // In the order given; empty means the files that ship with the service.
+    std::vector<std::string> ratesFiles;
+    // The reference date to serve; the newest in the files when not given.
+    std::optional<std::string> date;
+    std::string latestVersion;
+    // Load the rates, say what would be served, and end.
+    bool check = false;
+    bool help = false;
+};
+
+struct UsageError {
+    std::string message;
+};
+
+// `arguments` without the program name. Options take their value as the next
+// argument or after '=' ("--listen=127.0.0.1:0").
+std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string>& arguments);
+
+std::string UsageText();
+
+}  // namespace rates

@@ -1,0 +1,83 @@
+// vantelle-rates: the companion conversion service of the tool.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "tools/rates/command_line.h"
+#include "tools/rates/default_rates_files.h"
+#include "tools/rates/rate_book.h"
+#include "tools/rates/rate_history.h"
+#include "tools/rates/rates_server.h"
+#include "tools/rates/stop_signals.h"
+
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+void Say(const std::string& text) {
+    std::fprintf(stderr, "vantelle-rates: %s\n", text.c_str());
+}
+
+rates::RateBook LoadBook(const rates::Options& options) {
+    const std::vector<std::string> files =
+        options.ratesFiles.empty() ? rates::DefaultRatesFiles() : options.ratesFiles;
+    rates::RateHistory history;
+    for (const std::string& file : files) {
+        rates::LoadRatesFile(file, history);
+    }
+    return rates::MakeRateBook(history, options.date);
+}
+
+std::string Summary(const rates::RateBook& book) {
+    std::string codes;
+    for (const auto& [code, rate] : book.PerEuro()) {
+        codes += (codes.empty() ? "" : " ") + code;
+    }
+    return "rates of " + book.Date() + " for " + std::to_string(book.PerEuro().size()) +
+           " currencies: " + codes;
+}
+
+int Serve(const rates::Options& options) {
+    rates::RateBook book = LoadBook(options);
+    if (options.check) {
+        Say(Summary(book));
+        return 0;
+    }
+    const std::string summary = Summary(book);
+    rates::RatesServer server(std::move(book), options.latestVersion, rates::StandardErrorLog());
+    const rates::StopSignals signals([&server] { server.Stop(); });
+    rates::ListenAddress bound = options.listen;
+    bound.port = server.Bind(options.listen);
+    Say(summary);
+    Say("listening on http://" + rates::FormatListenAddress(bound) + "/");
+    server.Run();
+    Say("stopped");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const std::variant<rates::Options, rates::UsageError> parsed =
+        rates::ParseCommandLine(arguments);
+    if (const auto* error = std::get_if<rates::UsageError>(&parsed)) {
+        Say(error->message);
+        std::fputs(rates::UsageText().c_str(), stderr);
+        return kExitUsage;
+    }
+    const rates::Options& options = std::get<rates::Options>(parsed);
+    if (options.help) {
+        std::fputs(rates::UsageText().c_str(), stdout);
+        return 0;
+    }
+    try {
+        return Serve(options);
+    } catch (const std::exception& error) {
+        Say(error.what());
+        return kExitFailure;
+    }
+}
