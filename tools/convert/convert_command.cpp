@@ -39,6 +39,16 @@ bool IsPlausibleHost(std::u16string_view host) {
     return true;
 }
 
+// An argument quoted in a message, with control characters shown as "?" so the
+// message stays one line.
+std::string Quoted(std::u16string_view argument) {
+    std::u16string shown(argument);
+    for (char16_t& c : shown) {
+        if (c < u' ' || c == 0x7F) c = u'?';
+    }
+    return "\"" + rtl::Utf16ToUtf8(shown) + "\"";
+}
+
 ParsedArguments UsageError(std::string message) {
     ParsedArguments parsed;
     parsed.error = std::move(message);
@@ -70,23 +80,23 @@ ParsedArguments ParseArguments(const std::vector<std::u16string>& arguments) {
         if (argument == u"--host") {
             if (i + 1 == arguments.size()) return UsageError("--host needs a value");
             host = arguments[++i];
-            if (!IsPlausibleHost(host)) return UsageError("not a host: " + rtl::Utf16ToUtf8(host));
+            if (!IsPlausibleHost(host)) return UsageError("not a host: " + Quoted(host));
         } else if (argument == u"--") {
             positional.insert(positional.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,
                               arguments.end());
             break;
         } else if (argument.size() > 1 && argument[0] == u'-' && positional.size() < 2) {
             // A negative amount such as -5 is positional; an option is only ever before it.
-            return UsageError("unknown option: " + rtl::Utf16ToUtf8(argument));
+            return UsageError("unknown option: " + Quoted(argument));
         } else {
             positional.push_back(argument);
         }
     }
     if (positional.size() != 3) return UsageError("expected FROM, TO and AMOUNT");
     const auto from = ResolveCurrency(positional[0]);
-    if (!from) return UsageError("unknown currency: " + rtl::Utf16ToUtf8(positional[0]));
+    if (!from) return UsageError("unknown currency: " + Quoted(positional[0]));
     const auto to = ResolveCurrency(positional[1]);
-    if (!to) return UsageError("unknown currency: " + rtl::Utf16ToUtf8(positional[1]));
+    if (!to) return UsageError("unknown currency: " + Quoted(positional[1]));
     ParsedArguments parsed;
     parsed.request = ConvertRequest{host, *from, *to, std::u16string(positional[2])};
     return parsed;
