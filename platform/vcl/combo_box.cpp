@@ -1,0 +1,111 @@
+#include "platform/vcl/combo_box.h"
+
+#include "platform/vcl/win_text.h"
+
+namespace vcl {
+namespace {
+
+constexpr int kDropDownCount = 8;
+
+}  // namespace
+
+void TComboBoxItems::Add(std::u16string_view entry) {
+    entries_.emplace_back(entry);
+    // CB_ADDSTRING: lParam the text; unsorted lists keep it at the end.
+    SendMessageW(box_.Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(entry).c_str()));
+}
+
+void TComboBoxItems::Clear() {
+    entries_.clear();
+    SendMessageW(box_.Handle(), CB_RESETCONTENT, 0, 0);
+}
+
+TComboBox::TComboBox(TWinControl* parent) : TWinControl(parent) {
+    SetTabStop(true);
+    SetColor(clWindow);
+    SetBounds({0, 0, 145, 21});
+    CreateHandle({L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0});
+    FitClosedHeight();
+}
+
+// CB_GETCURSEL: the selected index, or CB_ERR (-1) for none.
+int TComboBox::ItemIndex() const {
+    return static_cast<int>(SendMessageW(Handle(), CB_GETCURSEL, 0, 0));
+}
+
+void TComboBox::SetItemIndex(int index) {
+    SendMessageW(Handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+std::u16string TComboBox::Text() const {
+    const int index = ItemIndex();
+    return index >= 0 && index < Items.Count() ? Items[index] : std::u16string();
+}
+
+// The window of a combo box is as high as the closed box and its open list together.
+void TComboBox::SetBounds(const TBounds& bounds) {
+    TWinControl::SetBounds(bounds);
+    FitClosedHeight();
+}
+
+void TComboBox::ApplyFont() {
+    TWinControl::ApplyFont();
+    FitClosedHeight();
+}
+
+// CB_SETITEMHEIGHT with wParam -1 sets the height of the selection field; the
+// closed box adds its frame, measured once and taken off.
+void TComboBox::FitClosedHeight() {
+    HWND window = Handle();
+    if (window == nullptr) {
+        return;
+    }
+    const int wanted = Height();
+    const auto fieldHeight = [&](int height) {
+        SendMessageW(window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height);
+    };
+    fieldHeight(wanted - 6);
+    RECT closed{};
+    GetWindowRect(window, &closed);
+    const int frame = (closed.bottom - closed.top) - (wanted - 6);
+    if (frame > 0 && wanted - frame > 0) {
+        fieldHeight(wanted - frame);
+    }
+    const int itemHeight = static_cast<int>(SendMessageW(window, CB_GETITEMHEIGHT, 0, 0));
+    SetWindowPos(window, nullptr, 0, 0, Width(), wanted + itemHeight * kDropDownCount + 2,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TComboBox::TypeToSelect(char16_t key) {
+    const auto match =
+        typeAhead_.Type(key, static_cast<std::uint32_t>(GetMessageTime()), Items.Entries());
+    if (match && static_cast<int>(*match) != ItemIndex()) {
+        SetItemIndex(static_cast<int>(*match));
+        // The parent hears of the new selection as it would from the stock list.
+        HWND parent = GetParent(Handle());
+        SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(Handle()), CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(Handle()));
+    }
+}
+
+void TComboBox::WndProc(TMessage& message) {
+    if (message.Msg == WM_CHAR) {
+        char16_t key = static_cast<char16_t>(message.WParam);
+        if (OnKeyPress) {
+            OnKeyPress(this, key);
+        }
+        if (key == 0) {
+            message.Result = 0;
+            return;
+        }
+        if (key == u'\b' || key >= u' ') {
+            TypeToSelect(key);
+            message.Result = 0;
+            return;
+        }
+        message.WParam = key;
+    }
+    TWinControl::WndProc(message);
+}
+
+}  // namespace vcl

@@ -1,0 +1,19 @@
+// The last stop for an exception that a handler let escape: no exception may
+// cross a window procedure, so the dispatch hands it here instead.
+#pragma once
+
+#include <exception>
+#include <functional>
+
+namespace vcl {
+
+using TExceptionHandler = std::function<void(std::exception_ptr)>;
+
+// Replaces the handler; an empty one restores the default, which shows the
+// exception's message in an error box.
+void SetUncaughtExceptionHandler(TExceptionHandler handler);
+
+// Called inside a catch block at a window procedure's boundary. Never throws.
+void HandleUncaughtException(std::exception_ptr error) noexcept;
+
+}  // namespace vcl

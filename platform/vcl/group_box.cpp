@@ -1,0 +1,52 @@
+#include "platform/vcl/group_box.h"
+
+#include <string>
+
+#include "platform/vcl/win_text.h"
+
+namespace vcl {
+
+TGroupBox::TGroupBox(TWinControl* parent) : TWinControl(parent) {
+    SetBounds({0, 0, 185, 105});
+    CreateHandle({nullptr, WS_CLIPCHILDREN | WS_CLIPSIBLINGS, WS_EX_CONTROLPARENT});
+}
+
+// The frame's top runs through the middle of the caption's line, with or
+// without a caption, so that the frame sits alike in both cases.
+void TGroupBox::Paint(HDC dc) {
+    const HGDIOBJ previous = SelectObject(dc, Font.Handle());
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    RECT frame{0, metrics.tmHeight / 2 - 1, Width(), Height()};
+    DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+    const std::wstring caption = ToWide(Caption());
+    if (!caption.empty()) {
+        SetTextColor(dc, ColorToRGB(Font.Color()));
+        SetBkColor(dc, ColorToRGB(Color()));
+        SetBkMode(dc, OPAQUE);
+        TextOutW(dc, 8, 0, caption.c_str(), static_cast<int>(caption.size()));
+    }
+    SelectObject(dc, previous);
+}
+
+void TGroupBox::WndProc(TMessage& message) {
+    switch (message.Msg) {
+        case WM_ERASEBKGND:
+            EraseBackground(reinterpret_cast<HDC>(message.WParam));
+            message.Result = 1;
+            return;
+        case WM_PAINT: {
+            PAINTSTRUCT paint{};
+            HDC dc = BeginPaint(Handle(), &paint);
+            Paint(dc);
+            EndPaint(Handle(), &paint);
+            message.Result = 0;
+            return;
+        }
+        default:
+            break;
+    }
+    TWinControl::WndProc(message);
+}
+
+}  // namespace vcl

@@ -1,0 +1,49 @@
+#include "platform/vcl/input_method_choice.h"
+
+#include <algorithm>
+
+namespace vcl {
+namespace {
+
+const InstalledLayout* FindNamedInputMethod(std::span<const InstalledLayout> installed,
+                                            std::u16string_view imeName) {
+    const auto found = std::find_if(installed.begin(), installed.end(), [&](const auto& layout) {
+        return layout.IsInputMethod && layout.Description == imeName;
+    });
+    return found != installed.end() ? &*found : nullptr;
+}
+
+bool SwitchingApplies(std::span<const InstalledLayout> installed, std::uintptr_t startLayout,
+                      std::u16string_view imeName) {
+    const bool anyInputMethod =
+        std::any_of(installed.begin(), installed.end(),
+                    [](const auto& layout) { return layout.IsInputMethod; });
+    const InstalledLayout* named = FindNamedInputMethod(installed, imeName);
+    const bool startIsNamed = named != nullptr && named->Layout == startLayout;
+    return anyInputMethod && !startIsNamed;
+}
+
+}  // namespace
+
+std::optional<std::uintptr_t> LayoutForFocus(std::span<const InstalledLayout> installed,
+                                             std::uintptr_t startLayout,
+                                             std::u16string_view imeName) {
+    if (!SwitchingApplies(installed, startLayout, imeName)) {
+        return std::nullopt;
+    }
+    if (const InstalledLayout* named = FindNamedInputMethod(installed, imeName)) {
+        return named->Layout;
+    }
+    return startLayout;
+}
+
+std::optional<std::uintptr_t> LayoutForLeave(std::span<const InstalledLayout> installed,
+                                             std::uintptr_t startLayout,
+                                             std::u16string_view imeName) {
+    if (!SwitchingApplies(installed, startLayout, imeName)) {
+        return std::nullopt;
+    }
+    return startLayout;
+}
+
+}  // namespace vcl

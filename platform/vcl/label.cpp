@@ -1,0 +1,57 @@
+#include "platform/vcl/label.h"
+
+#include <string>
+
+#include "platform/vcl/win_text.h"
+
+namespace vcl {
+
+TLabel::TLabel(TWinControl* parent) : TWinControl(parent) {
+    SetBounds({0, 0, 31, 13});
+    CreateHandle({L"STATIC", SS_LEFT | SS_NOPREFIX, 0});
+}
+
+void TLabel::SetCaption(std::u16string_view caption) {
+    TWinControl::SetCaption(caption);
+    FitToText();
+}
+
+void TLabel::SetBounds(const TBounds& bounds) {
+    TWinControl::SetBounds(bounds);
+    FitToText();
+}
+
+void TLabel::ApplyFont() {
+    TWinControl::ApplyFont();
+    FitToText();
+}
+
+// The letters go straight onto the label's background, the page's colour.
+HBRUSH TLabel::ControlColor(HDC dc) {
+    HBRUSH background = TWinControl::ControlColor(dc);
+    SetBkMode(dc, TRANSPARENT);
+    return background;
+}
+
+// DT_CALCRECT with DT_WORDBREAK keeps the width and gives the height the
+// wrapped text needs, widening only for a word that does not fit.
+void TLabel::FitToText() {
+    HWND window = Handle();
+    if (window == nullptr) {
+        return;
+    }
+    const std::wstring text = ToWide(Caption());
+    if (text.empty()) {
+        return;
+    }
+    HDC dc = GetDC(window);
+    const HGDIOBJ previous = SelectObject(dc, Font.Handle());
+    RECT area{0, 0, Width(), 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
+              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_LEFT);
+    SelectObject(dc, previous);
+    ReleaseDC(window, dc);
+    TWinControl::SetBounds({Left(), Top(), area.right, area.bottom});
+}
+
+}  // namespace vcl

@@ -1,0 +1,72 @@
+#include "platform/vcl/memo.h"
+
+#include <string>
+
+#include "platform/vcl/win_text.h"
+
+namespace vcl {
+
+TMemo::TMemo(TWinControl* parent) : TWinControl(parent) {
+    SetTabStop(true);
+    SetColor(clWindow);
+    SetBounds({0, 0, 185, 89});
+    CreateHandle({L"EDIT", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN,
+                  WS_EX_CLIENTEDGE});
+    // EM_SETLIMITTEXT 0: a multi-line edit then takes as much text as memory
+    // allows, instead of stopping at its default of about 32 K characters.
+    SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
+}
+
+void TMemo::WndProc(TMessage& message) {
+    // Tab moves the focus; it is never text here, however it arrives.
+    if (message.Msg == WM_CHAR && message.WParam == u'\t') {
+        message.Result = 0;
+        return;
+    }
+    TWinControl::WndProc(message);
+}
+
+// The last line begins at the end of the text exactly when the text ends with
+// a line break (or is empty): a wrap never leaves an empty last line.
+// EM_GETLINECOUNT counts the lines; EM_LINEINDEX gives a line's first character.
+bool TMemoLines::EndsOnFreshLine() const {
+    HWND window = memo_.Handle();
+    const LRESULT length = GetWindowTextLengthW(window);
+    const LRESULT lastLine = SendMessageW(window, EM_GETLINECOUNT, 0, 0) - 1;
+    return SendMessageW(window, EM_LINEINDEX, static_cast<WPARAM>(lastLine), 0) == length;
+}
+
+void TMemoLines::Add(std::u16string_view line) {
+    HWND window = memo_.Handle();
+    if (window == nullptr) {
+        return;
+    }
+    std::wstring addition;
+    addition.reserve(line.size() + 4);
+    if (!EndsOnFreshLine()) {
+        addition += L"\r\n";
+    }
+    addition += ToWide(line);
+    addition += L"\r\n";
+    // EM_SETSEL to the end, then EM_REPLACESEL (wParam FALSE: no undo): the
+    // control inserts only the new text, whatever the length of the old.
+    const LRESULT length = GetWindowTextLengthW(window);
+    SendMessageW(window, EM_SETSEL, static_cast<WPARAM>(length), length);
+    SendMessageW(window, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(addition.c_str()));
+}
+
+void TMemoLines::Clear() {
+    memo_.SetText(u"");
+}
+
+int TMemoLines::Count() const {
+    HWND window = memo_.Handle();
+    if (window == nullptr || GetWindowTextLengthW(window) == 0) {
+        return 0;
+    }
+    // The empty line after a final line break is where the next line goes, not a line.
+    const int shown = static_cast<int>(SendMessageW(window, EM_GETLINECOUNT, 0, 0));
+    return EndsOnFreshLine() ? shown - 1 : shown;
+}
+
+}  // namespace vcl

@@ -1,0 +1,291 @@
+#include "platform/vcl/win_control.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "platform/vcl/input_method.h"
+#include "platform/vcl/message_dispatch.h"
+#include "platform/vcl/win_text.h"
+
+namespace vcl {
+
+TWinControl::TWinControl(TWinControl* parent)
+    : parent_(parent),
+      tabOrder_(parent != nullptr ? static_cast<int>(parent->controls_.size()) : 0) {
+    if (parent_ != nullptr) {
+        Font = parent_->Font;
+        parent_->controls_.push_back(this);
+    }
+    Font.OnChange = [this] { ApplyFont(); };
+}
+
+TWinControl::~TWinControl() {
+    for (TWinControl* child : controls_) {
+        child->parent_ = nullptr;
+    }
+    if (parent_ != nullptr) {
+        parent_->ForgetChild(this);
+    }
+    if (handle_ != nullptr) {
+        // Detach first: the window's last messages must not reach a half-destroyed object.
+        HWND window = handle_;
+        ReleaseHandle();
+        DestroyWindow(window);
+    }
+}
+
+void TWinControl::ForgetChild(TWinControl* child) {
+    controls_.erase(std::remove(controls_.begin(), controls_.end(), child), controls_.end());
+}
+
+void TWinControl::CreateHandle(const TCreateParams& params) {
+    DWORD style = params.Style;
+    if (parent_ != nullptr) {
+        style |= WS_CHILD;
+    }
+    if (visible_) {
+        style |= WS_VISIBLE;
+    }
+    HWND parentWindow = parent_ != nullptr ? parent_->Handle() : nullptr;
+    const wchar_t* className =
+        params.StockClassName != nullptr ? params.StockClassName : OwnWindowClassName();
+    HWND window = CreateWindowExW(params.ExStyle, className, L"", style, bounds_.Left, bounds_.Top,
+                                  bounds_.Width, bounds_.Height, parentWindow, nullptr,
+                                  GetModuleHandleW(nullptr), this);
+    if (window == nullptr) {
+        return;
+    }
+    if (params.StockClassName != nullptr) {
+        handle_ = window;
+        subclassed_ = SetWindowSubclass(window, StockClassSubclassProcedure, kControlSubclassId,
+                                        reinterpret_cast<DWORD_PTR>(this)) != FALSE;
+        // A stock window's own data slots belong to its class; a property names the owner.
+        SetPropW(window, kControlProperty, this);
+    }
+    ApplyFont();
+}
+
+void TWinControl::ReleaseHandle() {
+    if (handle_ == nullptr) {
+        return;
+    }
+    if (subclassed_) {
+        RemoveWindowSubclass(handle_, StockClassSubclassProcedure, kControlSubclassId);
+        RemovePropW(handle_, kControlProperty);
+        subclassed_ = false;
+    } else {
+        SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+    }
+    handle_ = nullptr;
+}
+
+TWinControl* TWinControl::FromHandle(HWND window) {
+    if (window == nullptr) {
+        return nullptr;
+    }
+    if (HANDLE control = GetPropW(window, kControlProperty)) {
+        return static_cast<TWinControl*>(control);
+    }
+    wchar_t className[64] = {};
+    GetClassNameW(window, className, 64);
+    if (std::wstring_view(className) == OwnWindowClassName()) {
+        return reinterpret_cast<TWinControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    }
+    return nullptr;
+}
+
+void TWinControl::SetBounds(const TBounds& bounds) {
+    bounds_ = bounds;
+    MoveWindowToBounds();
+}
+
+void TWinControl::MoveWindowToBounds() {
+    if (handle_ != nullptr) {
+        SetWindowPos(handle_, nullptr, bounds_.Left, bounds_.Top, bounds_.Width, bounds_.Height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+void TWinControl::SetAlign(TAlign align) {
+    align_ = align;
+    if (parent_ != nullptr) {
+        parent_->Realign();
+    }
+}
+
+// Controls keep to their edges in creation order, each taking its strip off
+// what the ones before it left.
+void TWinControl::Realign() {
+    const SIZE client = ClientSize();
+    int top = 0;
+    int bottom = client.cy;
+    for (TWinControl* child : controls_) {
+        switch (child->align_) {
+            case TAlign::alTop:
+                child->SetBounds({0, top, client.cx, child->bounds_.Height});
+                top += child->bounds_.Height;
+                break;
+            case TAlign::alBottom:
+                bottom -= child->bounds_.Height;
+                child->SetBounds({0, bottom, client.cx, child->bounds_.Height});
+                break;
+            case TAlign::alNone:
+                break;
+        }
+    }
+}
+
+SIZE TWinControl::ClientSize() const {
+    RECT client{};
+    if (handle_ != nullptr) {
+        GetClientRect(handle_, &client);
+    }
+    return {client.right - client.left, client.bottom - client.top};
+}
+
+void TWinControl::SetVisible(bool visible) {
+    visible_ = visible;
+    if (handle_ != nullptr) {
+        ShowWindow(handle_, visible ? SW_SHOW : SW_HIDE);
+    }
+}
+
+std::u16string TWinControl::Caption() const {
+    if (handle_ == nullptr) {
+        return {};
+    }
+    const int length = GetWindowTextLengthW(handle_);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    const int copied = GetWindowTextW(handle_, text.data(), length + 1);
+    text.resize(static_cast<size_t>(std::max(copied, 0)));
+    return FromWide(text);
+}
+
+void TWinControl::SetCaption(std::u16string_view caption) {
+    if (handle_ != nullptr) {
+        SetWindowTextW(handle_, ToWide(caption).c_str());
+    }
+}
+
+void TWinControl::SetColor(TColor color) {
+    color_ = color;
+    ownBrush_.reset();
+    if (handle_ != nullptr) {
+        InvalidateRect(handle_, nullptr, TRUE);
+    }
+}
+
+HBRUSH TWinControl::BackgroundBrush() {
+    if ((color_ & kSystemColorFlag) != 0) {
+        return GetSysColorBrush(static_cast<int>(color_ & 0xFFu));
+    }
+    if (!ownBrush_) {
+        ownBrush_.reset(CreateSolidBrush(ColorToRGB(color_)));
+    }
+    return ownBrush_.get();
+}
+
+void TWinControl::EraseBackground(HDC dc) {
+    RECT client{};
+    GetClientRect(handle_, &client);
+    FillRect(dc, &client, BackgroundBrush());
+}
+
+bool TWinControl::Focused() const {
+    return handle_ != nullptr && GetFocus() == handle_;
+}
+
+void TWinControl::SetFocus() {
+    if (handle_ != nullptr) {
+        ::SetFocus(handle_);
+    }
+}
+
+void TWinControl::ApplyFont() {
+    if (handle_ != nullptr) {
+        SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(Font.Handle()), TRUE);
+    }
+}
+
+bool TWinControl::CommandNotification(WORD) {
+    return false;
+}
+
+bool TWinControl::Notification(NMHDR&, LRESULT&) {
+    return false;
+}
+
+bool TWinControl::DrawItem(DRAWITEMSTRUCT&) {
+    return false;
+}
+
+// The control's font colour on its background colour.
+HBRUSH TWinControl::ControlColor(HDC dc) {
+    SetTextColor(dc, ColorToRGB(Font.Color()));
+    SetBkColor(dc, ColorToRGB(color_));
+    return BackgroundBrush();
+}
+
+void TWinControl::WndProc(TMessage& message) {
+    switch (message.Msg) {
+        case WM_COMMAND:
+            if (TWinControl* child = FromHandle(reinterpret_cast<HWND>(message.LParam));
+                child != nullptr && child->CommandNotification(HIWORD(message.WParam))) {
+                message.Result = 0;
+                return;
+            }
+            break;
+        case WM_NOTIFY: {
+            auto* header = reinterpret_cast<NMHDR*>(message.LParam);
+            if (TWinControl* child = FromHandle(header->hwndFrom);
+                child != nullptr && child->Notification(*header, message.Result)) {
+                return;
+            }
+            break;
+        }
+        case WM_DRAWITEM: {
+            auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(message.LParam);
+            if (TWinControl* child = FromHandle(item->hwndItem);
+                child != nullptr && child->DrawItem(*item)) {
+                message.Result = TRUE;
+                return;
+            }
+            break;
+        }
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORSTATIC:
+            if (TWinControl* child = FromHandle(reinterpret_cast<HWND>(message.LParam));
+                child != nullptr) {
+                if (HBRUSH brush = child->ControlColor(reinterpret_cast<HDC>(message.WParam))) {
+                    message.Result = reinterpret_cast<LRESULT>(brush);
+                    return;
+                }
+            }
+            break;
+        case WM_SETFOCUS:
+            if (!imeName_.empty()) {
+                SwitchInputMethodOnFocus(imeName_);
+            }
+            break;
+        case WM_KILLFOCUS:
+            if (!imeName_.empty()) {
+                SwitchInputMethodOnLeave(imeName_);
+            }
+            break;
+        default:
+            break;
+    }
+    message.Result = DefaultHandler(message);
+}
+
+LRESULT TWinControl::DefaultHandler(TMessage& message) {
+    if (subclassed_) {
+        return DefSubclassProc(handle_, message.Msg, message.WParam, message.LParam);
+    }
+    return DefWindowProcW(handle_, message.Msg, message.WParam, message.LParam);
+}
+
+}  // namespace vcl
