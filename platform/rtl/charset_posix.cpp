@@ -45,6 +45,15 @@ class Converter {
     iconv_t handle_;
 };
 
+void Grow(std::u16string& out) {
+    out.resize(out.size() + out.size() / 2 + 16);
+}
+
+// Writes out what the converter holds back and returns it to its first state.
+void Flush(Converter& converter, std::u16string& out, size_t& written) {
+    while (converter.Run(nullptr, nullptr, out, written) == E2BIG) Grow(out);
+}
+
 }  // namespace
 
 bool SystemCanDecode(const Charset& charset) {
@@ -65,26 +74,26 @@ std::optional<std::u16string> SystemDecode(std::string_view bytes, const Charset
     // iconv's input pointer is not const, but iconv never writes through it.
     char* in = const_cast<char*>(bytes.data());
     size_t inLeft = bytes.size();
-    for (;;) {
-        const bool flushing = inLeft == 0;
-        const int error = flushing ? converter.Run(nullptr, nullptr, out, written)
-                                   : converter.Run(&in, &inLeft, out, written);
+    while (inLeft > 0) {
+        const int error = converter.Run(&in, &inLeft, out, written);
+        if (error == 0)
+            break;
         if (error == E2BIG) {
-            out.resize(out.size() + out.size() / 2 + 16);
+            Grow(out);
             continue;
         }
-        if (flushing)
-            break;
-        if (error == 0)
-            continue;
         // An invalid or cut-off sequence: its first byte becomes U+FFFD and
         // the conversion resumes at the next one, so every stop makes progress.
+        // A character that the set holds back to compose it with a following
+        // accent (windows-1258) is written out first, to keep the order.
+        Flush(converter, out, written);
         if (written == out.size())
-            out.resize(out.size() + 16);
+            Grow(out);
         out[written++] = kReplacementChar;
         ++in;
         --inLeft;
     }
+    Flush(converter, out, written);
     out.resize(written);
     return out;
 }

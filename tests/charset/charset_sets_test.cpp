@@ -98,6 +98,19 @@ TEST(CharsetSets, DecodesGb18030WhereTheSystemCan) {
     EXPECT_EQ(rtl::DecodeText(bytes, "GB18030"), u"中文 ¥€😀");
 }
 
+// windows-1258 holds a letter back to compose it with an accent that may
+// follow; a bad byte after it must not overtake it. (Windows reads 0x81 as
+// U+0081, iconv as a bad byte.)
+TEST(CharsetSets, KeepsTheOrderAroundABadByteAfterAComposableLetter) {
+    const std::u16string text = rtl::DecodeText(
+        "a\x81"
+        "b",
+        "windows-1258");
+    ASSERT_EQ(text.size(), 3u);
+    EXPECT_EQ(text.front(), u'a');
+    EXPECT_EQ(text.back(), u'b');
+}
+
 struct BadSample {
     std::string_view charset;
     std::string_view bytes;
