@@ -14,13 +14,13 @@ namespace indy {
 // A failure of the network layer: resolution, connection, a reply cut off,
 // a limit exceeded, silence past the read time-out. what() is UTF-8.
 class EIdException : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // A reply whose status the client does not accept.
 class EIdHTTPProtocolException : public EIdException {
-public:
+  public:
     EIdHTTPProtocolException(int errorCode, std::u16string statusLine, std::u16string errorMessage);
     // The status code of the reply (0 when the status line held none).
     int ErrorCode;
@@ -35,7 +35,7 @@ struct TIdHTTPRequest {
 };
 
 class TIdHTTP {
-public:
+  public:
     TIdHTTP();
     ~TIdHTTP();
     TIdHTTP(const TIdHTTP&) = delete;
@@ -49,7 +49,7 @@ public:
     // EIdHTTPProtocolException or EIdException.
     std::u16string Get(std::u16string_view url);
 
-private:
+  private:
     struct Connection;
     // Kept open after the reply unless the server asked to close; released with the client.
     std::unique_ptr<Connection> connection_;

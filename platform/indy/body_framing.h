@@ -1,0 +1,44 @@
+// How the body of a reply is delimited, and one reader per kind of framing.
+// Every reader stops at kMaxBodyBytes and fails beyond it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/indy/buffered_reader.h"
+#include "platform/indy/header_list.h"
+
+namespace indy {
+
+struct BodyFraming {
+    enum class Kind { Chunked, Length, Multipart, UntilClose };
+    Kind kind = Kind::UntilClose;
+    std::uint64_t length = 0;  // for Length; above kMaxBodyBytes when the value is
+    std::string boundary;      // for Multipart
+};
+
+// The first that applies: "Transfer-Encoding" containing "chunked" (any
+// case); "Content-Length" holding a whole number; a multipart media type with
+// a non-empty "boundary" parameter; else everything until the server closes.
+// A multipart reply without a boundary has no closing delimiter to look for,
+// so it is read until the server closes.
+BodyFraming SelectFraming(const HeaderList& headers);
+
+// Reads the body by the framing its headers select. Chunked trailers are
+// appended to `headers`; `headLines` is the number of header lines of the
+// head, which the trailers share the header-line limit with.
+std::string ReadBody(BufferedReader& reader, HeaderList& headers, std::size_t headLines);
+
+std::string ReadLengthBody(BufferedReader& reader, std::uint64_t length);
+std::string ReadUntilClose(BufferedReader& reader);
+// Size lines in hexadecimal (anything from ";" on ignored, blanks trimmed),
+// each followed by that many bytes and the end of their line; size 0 ends
+// the chunks and the trailer lines follow, up to an empty line.
+std::string ReadChunkedBody(BufferedReader& reader, HeaderList& headers, std::size_t headLines);
+// Up to and including the closing delimiter "--" boundary "--"; the rest of
+// that line is read and dropped. What arrived, when the server closes first.
+std::string ReadMultipartBody(BufferedReader& reader, std::string_view boundary);
+
+}  // namespace indy

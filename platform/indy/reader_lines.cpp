@@ -1,0 +1,51 @@
+#include "platform/indy/reader_lines.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/indy/id_http.h"
+#include "platform/indy/limits.h"
+
+namespace indy {
+
+void TakeExactly(BufferedReader& reader, std::size_t count, std::string& out) {
+    while (count > 0) {
+        std::string_view available = reader.Available();
+        if (available.empty()) {
+            if (reader.Fill() == 0)
+                throw EIdException("connection closed inside the reply body");
+            continue;
+        }
+        const std::size_t taken = std::min(count, available.size());
+        out.append(available.substr(0, taken));
+        reader.Consume(taken);
+        count -= taken;
+    }
+}
+
+bool ReadLine(BufferedReader& reader, std::string& line) {
+    line.clear();
+    for (;;) {
+        const std::string_view available = reader.Available();
+        const std::size_t lf = available.find('\n');
+        const std::size_t taken = lf == std::string_view::npos ? available.size() : lf;
+        // One byte of slack for the CR before the LF.
+        if (line.size() + taken > kMaxLineBytes + 1) {
+            throw EIdException("reply line longer than the limit");
+        }
+        line.append(available.substr(0, taken));
+        if (lf != std::string_view::npos) {
+            reader.Consume(lf + 1);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.size() > kMaxLineBytes)
+                throw EIdException("reply line longer than the limit");
+            return true;
+        }
+        reader.Consume(taken);
+        if (reader.Fill() == 0)
+            return false;
+    }
+}
+
+}  // namespace indy
