@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "tools/rates/conversion_answer.h"
+#include "tools/rates/listen_socket.h"
 #include "tools/rates/query_string.h"
 #include "tools/rates/update_page.h"
 
@@ -69,6 +70,7 @@ struct RatesServer::Library {
         server.set_keep_alive_timeout(kKeepAliveSeconds);
         server.set_keep_alive_max_count(kKeepAliveRequests);
         server.set_payload_max_length(kMaxPayloadBytes);
+        server.set_socket_options(ConfigureListenSocket);
 
         server.Get(std::string(kConversionPath),
                    [this](const httplib::Request& request, httplib::Response& response) {

@@ -1,0 +1,44 @@
+// Test support: the rates service in this process on a free loopback port,
+// and the rate books of the shipped and the shared data.
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/rates/rate_book.h"
+#include "tools/rates/rates_server.h"
+
+namespace rates::testing_support {
+
+// The book of the file that ships with the service (2026-02-20).
+RateBook ShippedBook();
+// The book of `date` in the shared ECB history.
+RateBook HistoryBook(const std::string& date);
+
+class LoopbackServer {
+  public:
+    explicit LoopbackServer(RateBook book, std::string latestVersion = "1.01.20150422");
+    ~LoopbackServer();
+    LoopbackServer(const LoopbackServer&) = delete;
+    LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+    int Port() const { return port_; }
+    // "127.0.0.1:PORT", as the tool's host setting would name it.
+    std::u16string Host() const;
+    // The access lines so far, once there are `count` of them or 5 s have
+    // passed: the library writes a line just after the reply it is about.
+    std::vector<std::string> WaitForLogLines(size_t count) const;
+
+  private:
+    mutable std::mutex logMutex_;
+    mutable std::condition_variable logged_;
+    std::vector<std::string> log_;
+    RatesServer server_;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+}  // namespace rates::testing_support
