@@ -13,62 +13,54 @@ struct JsonDocument::Storage {
 
 namespace {
 
-// The child span index of entry `index` of a container of `kind`, after the
-// checks that keep every read inside the span.
-std::uint32_t ChildSlot(const json_tree::Node& node, JsonKind kind, size_t index) {
-    if (node.kind != kind || index >= node.count) {
+// The node of entry `index` of a container of `kind` (of its name, for an
+// object), after the checks that keep every read inside its children.
+const json_tree::Node& ChildNode(const json_tree::Node& node, JsonKind kind, size_t index) {
+    if (node.Kind() != kind || index >= node.far.count) {
         throw std::out_of_range(kind == JsonKind::Object ? "no JSON member at this index"
                                                          : "no JSON element at this index");
     }
-    const size_t stride = kind == JsonKind::Object ? 2 : 1;
-    return static_cast<std::uint32_t>(node.first + index * stride);
+    return node.far.children[kind == JsonKind::Object ? 2 * index : index];
 }
 
 }  // namespace
 
 JsonKind JsonValue::Kind() const {
-    return tree_->nodes[node_].kind;
+    return node_->Kind();
 }
 
 std::u16string_view JsonValue::String() const {
-    const json_tree::Node& node = tree_->nodes[node_];
-    return node.kind == JsonKind::String ? tree_->Characters(node) : std::u16string_view();
+    return node_->Kind() == JsonKind::String ? node_->Characters() : std::u16string_view();
 }
 
 std::u16string_view JsonValue::NumberText() const {
-    const json_tree::Node& node = tree_->nodes[node_];
-    return node.kind == JsonKind::Number ? tree_->Characters(node) : std::u16string_view();
+    return node_->Kind() == JsonKind::Number ? node_->Characters() : std::u16string_view();
 }
 
 size_t JsonValue::Count() const {
-    const json_tree::Node& node = tree_->nodes[node_];
-    return node.kind == JsonKind::Object || node.kind == JsonKind::Array ? node.count : 0;
+    return node_->Kind() == JsonKind::Object || node_->Kind() == JsonKind::Array ? node_->far.count
+                                                                                 : 0;
 }
 
 JsonValue JsonValue::Element(size_t index) const {
-    const std::uint32_t slot = ChildSlot(tree_->nodes[node_], JsonKind::Array, index);
-    return JsonValue(tree_, tree_->children[slot]);
+    return JsonValue(&ChildNode(*node_, JsonKind::Array, index));
 }
 
 std::u16string_view JsonValue::MemberName(size_t index) const {
-    const std::uint32_t slot = ChildSlot(tree_->nodes[node_], JsonKind::Object, index);
-    return tree_->Characters(tree_->nodes[tree_->children[slot]]);
+    return ChildNode(*node_, JsonKind::Object, index).Characters();
 }
 
 JsonValue JsonValue::MemberValue(size_t index) const {
-    const std::uint32_t slot = ChildSlot(tree_->nodes[node_], JsonKind::Object, index);
-    return JsonValue(tree_, tree_->children[slot + 1]);
+    return JsonValue(&ChildNode(*node_, JsonKind::Object, index) + 1);
 }
 
 std::optional<JsonValue> JsonValue::Find(std::u16string_view name) const {
-    const json_tree::Node& node = tree_->nodes[node_];
-    if (node.kind != JsonKind::Object)
+    if (node_->Kind() != JsonKind::Object)
         return std::nullopt;
-    for (std::uint32_t i = 0; i < node.count; ++i) {
-        const std::uint32_t slot = node.first + 2 * i;
-        if (tree_->Characters(tree_->nodes[tree_->children[slot]]) == name) {
-            return JsonValue(tree_, tree_->children[slot + 1]);
-        }
+    const json_tree::Node* const end = node_->far.children + 2 * size_t{node_->far.count};
+    for (const json_tree::Node* member = node_->far.children; member != end; member += 2) {
+        if (member->Characters() == name)
+            return JsonValue(member + 1);
     }
     return std::nullopt;
 }
@@ -86,7 +78,7 @@ JsonDocument& JsonDocument::operator=(JsonDocument&&) noexcept = default;
 JsonDocument::~JsonDocument() = default;
 
 JsonValue JsonDocument::Root() const {
-    return JsonValue(&storage_->tree, 0);
+    return JsonValue(&storage_->tree.root);
 }
 
 }  // namespace rtl

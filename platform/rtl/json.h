@@ -1,6 +1,7 @@
 // The runtime's JSON reader. It keeps what the conversion query reads by
 // position: members in document order with duplicates, and every number's
-// text exactly as written. The document owns a copy of the text it parsed.
+// text exactly as written. The document owns copies of all the names, strings
+// and numbers it keeps, so it never refers to the text it parsed.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +20,7 @@ enum class JsonKind : std::uint8_t { Object, Array, String, Number, True, False,
 
 class JsonDocument;
 namespace json_tree {
-struct Tree;
+union Node;
 }
 
 // A cheap handle to one value of a document; valid while the document lives,
@@ -43,15 +44,15 @@ class JsonValue {
 
   private:
     friend class JsonDocument;
-    JsonValue(const json_tree::Tree* tree, std::uint32_t node) : tree_(tree), node_(node) {}
-    const json_tree::Tree* tree_;
-    std::uint32_t node_;
+    explicit JsonValue(const json_tree::Node* node) : node_(node) {}
+    const json_tree::Node* node_;
 };
 
 class JsonDocument {
   public:
     // Exactly one value with only whitespace (TAB, LF, CR, SPACE) around it; a
-    // byte-order mark at the very start is skipped. Nothing on any failure.
+    // byte-order mark at the very start is skipped. Nothing for any other
+    // text; only running out of memory throws (std::bad_alloc).
     static std::optional<JsonDocument> Parse(std::u16string_view text);
 
     JsonDocument(JsonDocument&&) noexcept;
@@ -61,7 +62,6 @@ class JsonDocument {
     JsonValue Root() const;
 
   private:
-    friend class JsonValue;
     struct Storage;
     explicit JsonDocument(std::unique_ptr<Storage> storage);
     std::unique_ptr<Storage> storage_;

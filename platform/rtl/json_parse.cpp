@@ -1,10 +1,12 @@
 // One pass over the text with an explicit stack of open containers, so that
 // deep nesting costs heap, never call stack, and is cut off at kJsonMaxDepth.
-// Children of an open container wait in `pending_` and move into one
-// contiguous span of `Tree::children` when the container closes.
+// The finished children of open containers wait in `pending_`; when a
+// container closes they move, side by side, into one block of the pool.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -35,211 +37,36 @@ int HexDigitValue(char16_t c) {
     return -1;
 }
 
-struct ContainerFrame {
-    std::uint32_t node;
-    std::uint32_t firstPending;
-};
-
-class Parser {
-  public:
-    explicit Parser(Tree& tree)
-        : tree_(tree), begin_(tree.text.data()), p_(begin_), end_(begin_ + tree.text.size()) {}
-
-    bool Run();
-
-  private:
-    void SkipWhitespace() {
-        while (p_ != end_ && IsWhitespace(*p_)) ++p_;
-    }
-    bool Consume(char16_t c) {
-        if (p_ == end_ || *p_ != c)
-            return false;
-        ++p_;
-        return true;
-    }
-    std::uint32_t Offset(const char16_t* at) const {
-        return static_cast<std::uint32_t>(at - begin_);
-    }
-    std::uint32_t AddNode(JsonKind kind, std::uint32_t first, std::uint32_t count, bool decoded) {
-        tree_.nodes.push_back(Node{first, count, kind, decoded});
-        return LastNode();
-    }
-    std::uint32_t LastNode() const { return static_cast<std::uint32_t>(tree_.nodes.size() - 1); }
-
-    bool OpenContainer(JsonKind kind);
-    std::uint32_t CloseContainer();
-    bool ParseMemberName();
-    bool ParseString();
-    bool ParseEscapedString(const char16_t* start);
-    bool ParseEscape();
-    bool ParseNumber();
-    bool SkipDigits();
-    bool ParseLiteral(std::u16string_view word, JsonKind kind);
-
-    Tree& tree_;
-    const char16_t* const begin_;
-    const char16_t* p_;
-    const char16_t* const end_;
-    std::vector<ContainerFrame> open_;
-    std::vector<std::uint32_t> pending_;
-};
-
-bool Parser::Run() {
-    if (p_ != end_ && *p_ == kByteOrderMark)
-        ++p_;
-    SkipWhitespace();
-    for (;;) {
-        // Here a value must start, or the container just opened may close at once.
-        if (p_ == end_)
-            return false;
-        std::uint32_t finished = 0;
-        switch (*p_) {
-            case u'{':
-            case u'[': {
-                const bool isObject = *p_ == u'{';
-                if (!OpenContainer(isObject ? JsonKind::Object : JsonKind::Array))
-                    return false;
-                ++p_;
-                SkipWhitespace();
-                if (Consume(isObject ? u'}' : u']')) {
-                    finished = open_.back().node;
-                    open_.pop_back();
-                    break;
-                }
-                if (isObject && !ParseMemberName())
-                    return false;
-                continue;
-            }
-            case u'"':
-                if (!ParseString())
-                    return false;
-                finished = LastNode();
-                break;
-            case u't':
-                if (!ParseLiteral(u"true", JsonKind::True))
-                    return false;
-                finished = LastNode();
-                break;
-            case u'f':
-                if (!ParseLiteral(u"false", JsonKind::False))
-                    return false;
-                finished = LastNode();
-                break;
-            case u'n':
-                if (!ParseLiteral(u"null", JsonKind::Null))
-                    return false;
-                finished = LastNode();
-                break;
-            default:
-                if (!ParseNumber())
-                    return false;
-                finished = LastNode();
-                break;
-        }
-        // A value is complete: it joins its container, which then takes a
-        // comma (and the next value) or closes and is itself complete.
-        for (;;) {
-            SkipWhitespace();
-            if (open_.empty())
-                return p_ == end_;
-            pending_.push_back(finished);
-            if (p_ == end_)
-                return false;
-            const bool isObject = tree_.nodes[open_.back().node].kind == JsonKind::Object;
-            if (*p_ == u',') {
-                ++p_;
-                SkipWhitespace();
-                if (isObject && !ParseMemberName())
-                    return false;
-                break;
-            }
-            if (!Consume(isObject ? u'}' : u']'))
-                return false;
-            finished = CloseContainer();
-        }
-    }
+Node FarNode(JsonKind kind, const void* data, size_t count) {
+    Node node{};
+    node.far.kind = kind;
+    node.far.nearCount = Node::kNotNear;
+    node.far.count = static_cast<std::uint32_t>(count);
+    node.far.chars = static_cast<const char16_t*>(data);
+    return node;
 }
 
-bool Parser::OpenContainer(JsonKind kind) {
-    if (open_.size() == kJsonMaxDepth)
-        return false;
-    const std::uint32_t node = AddNode(kind, 0, 0, false);
-    open_.push_back({node, static_cast<std::uint32_t>(pending_.size())});
-    return true;
+Node ContainerNode(JsonKind kind, const Node* children, size_t count) {
+    Node node = FarNode(kind, nullptr, count);
+    node.far.children = children;
+    return node;
 }
 
-std::uint32_t Parser::CloseContainer() {
-    const ContainerFrame top = open_.back();
-    open_.pop_back();
-    Node& node = tree_.nodes[top.node];
-    const auto waiting = pending_.begin() + top.firstPending;
-    const auto count = static_cast<std::uint32_t>(pending_.end() - waiting);
-    node.first = static_cast<std::uint32_t>(tree_.children.size());
-    node.count = node.kind == JsonKind::Object ? count / 2 : count;
-    tree_.children.insert(tree_.children.end(), waiting, pending_.end());
-    pending_.erase(waiting, pending_.end());
-    return top.node;
+// Text short enough to stand in the node, or `far` when it is not.
+Node NearNode(JsonKind kind, const char16_t* chars, size_t count) {
+    Node node{};
+    node.near.kind = kind;
+    node.near.nearCount = static_cast<std::uint8_t>(count);
+    std::copy(chars, chars + count, node.near.chars);
+    return node;
 }
 
-// A member's name, the colon and the whitespace up to its value.
-bool Parser::ParseMemberName() {
-    if (p_ == end_ || *p_ != u'"' || !ParseString())
-        return false;
-    pending_.push_back(LastNode());
-    SkipWhitespace();
-    if (!Consume(u':'))
-        return false;
-    SkipWhitespace();
-    return true;
-}
-
-// A string without escapes stays a view of the text; the first backslash
-// moves the rest of it to the side buffer.
-bool Parser::ParseString() {
-    const char16_t* const start = ++p_;
-    while (p_ != end_) {
-        const char16_t c = *p_;
-        if (c == u'"') {
-            AddNode(JsonKind::String, Offset(start), Offset(p_) - Offset(start), false);
-            ++p_;
-            return true;
-        }
-        if (c == u'\\')
-            return ParseEscapedString(start);
-        ++p_;
-    }
-    return false;
-}
-
-bool Parser::ParseEscapedString(const char16_t* start) {
-    std::u16string& out = tree_.decoded;
-    const auto first = static_cast<std::uint32_t>(out.size());
-    out.append(start, p_);
-    while (p_ != end_) {
-        const char16_t* const run = p_;
-        while (p_ != end_ && *p_ != u'"' && *p_ != u'\\') ++p_;
-        out.append(run, p_);
-        if (p_ == end_)
-            return false;
-        if (*p_ == u'"') {
-            ++p_;
-            AddNode(JsonKind::String, first, static_cast<std::uint32_t>(out.size()) - first, true);
-            return true;
-        }
-        if (!ParseEscape())
-            return false;
-    }
-    return false;
-}
-
-// At a backslash. A \u escape gives its code unit as it stands: halves of a
-// surrogate pair meet again in the UTF-16 result, and an unpaired one is kept.
-bool Parser::ParseEscape() {
-    ++p_;
-    if (p_ == end_)
-        return false;
-    char16_t decoded = 0;
-    switch (*p_) {
+// At the character after a backslash, before `limit`: the escape's code unit,
+// the position after the escape. A \u escape gives its code unit as it
+// stands: halves of a surrogate pair meet again in the UTF-16 result, and an
+// unpaired one is kept.
+bool DecodeEscape(const char16_t*& in, const char16_t* limit, char16_t& decoded) {
+    switch (*in) {
         case u'"':
             decoded = u'"';
             break;
@@ -265,24 +92,225 @@ bool Parser::ParseEscape() {
             decoded = u'\t';
             break;
         case u'u': {
-            if (end_ - p_ < 5)
+            if (limit - in < 5)
                 return false;
-            unsigned value = 0;
+            unsigned code = 0;
             for (int i = 1; i <= 4; ++i) {
-                const int digit = HexDigitValue(p_[i]);
+                const int digit = HexDigitValue(in[i]);
                 if (digit < 0)
                     return false;
-                value = (value << 4) | static_cast<unsigned>(digit);
+                code = (code << 4) | static_cast<unsigned>(digit);
             }
-            decoded = static_cast<char16_t>(value);
-            p_ += 4;
+            decoded = static_cast<char16_t>(code);
+            in += 4;
             break;
         }
         default:
             return false;
     }
+    ++in;
+    return true;
+}
+
+struct ContainerFrame {
+    size_t firstPending;
+    JsonKind kind;
+};
+
+class Parser {
+  public:
+    Parser(std::u16string_view text, Tree& tree)
+        : tree_(tree), p_(text.data()), end_(text.data() + text.size()) {
+        pending_.reserve(64);
+    }
+
+    bool Run();
+
+  private:
+    void SkipWhitespace() {
+        while (p_ != end_ && IsWhitespace(*p_)) ++p_;
+    }
+    bool Consume(char16_t c) {
+        if (p_ == end_ || *p_ != c)
+            return false;
+        ++p_;
+        return true;
+    }
+
+    bool OpenContainer(JsonKind kind);
+    Node CloseContainer();
+    bool ParseMemberName();
+    bool ParseString(Node& value);
+    bool ParseEscapedString(const char16_t* start, Node& value);
+    bool ParseNumber(Node& value);
+    bool SkipDigits();
+    bool ParseLiteral(std::u16string_view word, JsonKind kind, Node& value);
+
+    Node TextNode(JsonKind kind, const char16_t* chars, size_t count) {
+        if (count <= Node::kNearCharacters)
+            return NearNode(kind, chars, count);
+        return FarNode(kind, tree_.pool.Copy(chars, count), count);
+    }
+
+    Tree& tree_;
+    const char16_t* p_;
+    const char16_t* const end_;
+    std::vector<ContainerFrame> open_;
+    std::vector<Node> pending_;
+};
+
+bool Parser::Run() {
+    if (p_ != end_ && *p_ == kByteOrderMark)
+        ++p_;
+    SkipWhitespace();
+    for (;;) {
+        // Here a value must start, or the container just opened may close at once.
+        if (p_ == end_)
+            return false;
+        Node value{};
+        switch (*p_) {
+            case u'{':
+            case u'[': {
+                const bool isObject = *p_ == u'{';
+                if (!OpenContainer(isObject ? JsonKind::Object : JsonKind::Array))
+                    return false;
+                ++p_;
+                SkipWhitespace();
+                if (Consume(isObject ? u'}' : u']')) {
+                    value = CloseContainer();
+                    break;
+                }
+                if (isObject && !ParseMemberName())
+                    return false;
+                continue;
+            }
+            case u'"':
+                if (!ParseString(value))
+                    return false;
+                break;
+            case u't':
+                if (!ParseLiteral(u"true", JsonKind::True, value))
+                    return false;
+                break;
+            case u'f':
+                if (!ParseLiteral(u"false", JsonKind::False, value))
+                    return false;
+                break;
+            case u'n':
+                if (!ParseLiteral(u"null", JsonKind::Null, value))
+                    return false;
+                break;
+            default:
+                if (!ParseNumber(value))
+                    return false;
+                break;
+        }
+        // A value is complete: it joins its container, which then takes a
+        // comma (and the next value) or closes and is itself complete.
+        for (;;) {
+            SkipWhitespace();
+            if (open_.empty()) {
+                if (p_ != end_)
+                    return false;
+                tree_.root = value;
+                return true;
+            }
+            pending_.push_back(value);
+            if (p_ == end_)
+                return false;
+            const bool isObject = open_.back().kind == JsonKind::Object;
+            if (*p_ == u',') {
+                ++p_;
+                SkipWhitespace();
+                if (isObject && !ParseMemberName())
+                    return false;
+                break;
+            }
+            if (!Consume(isObject ? u'}' : u']'))
+                return false;
+            value = CloseContainer();
+        }
+    }
+}
+
+bool Parser::OpenContainer(JsonKind kind) {
+    if (open_.size() == kJsonMaxDepth)
+        return false;
+    open_.push_back({pending_.size(), kind});
+    return true;
+}
+
+Node Parser::CloseContainer() {
+    const ContainerFrame frame = open_.back();
+    open_.pop_back();
+    const size_t count = pending_.size() - frame.firstPending;
+    const Node* const children = tree_.pool.Copy(pending_.data() + frame.firstPending, count);
+    pending_.resize(frame.firstPending);
+    return ContainerNode(frame.kind, children, frame.kind == JsonKind::Object ? count / 2 : count);
+}
+
+// A member's name, the colon and the whitespace up to its value.
+bool Parser::ParseMemberName() {
+    Node name{};
+    if (p_ == end_ || *p_ != u'"' || !ParseString(name))
+        return false;
+    pending_.push_back(name);
+    SkipWhitespace();
+    if (!Consume(u':'))
+        return false;
+    SkipWhitespace();
+    return true;
+}
+
+// The characters of a string are scanned once for its end and copied once
+// into the pool; a string with escapes is decoded into a block as long as its
+// raw text, whose unused end goes back to the pool.
+bool Parser::ParseString(Node& value) {
+    const char16_t* const start = ++p_;
+    while (p_ != end_ && *p_ != u'"' && *p_ != u'\\') ++p_;
+    if (p_ == end_)
+        return false;
+    if (*p_ == u'\\')
+        return ParseEscapedString(start, value);
+    const auto count = static_cast<size_t>(p_ - start);
+    value = TextNode(JsonKind::String, start, count);
     ++p_;
-    tree_.decoded.push_back(decoded);
+    return true;
+}
+
+bool Parser::ParseEscapedString(const char16_t* start, Node& value) {
+    // Every escape is a backslash and at least one more character, and none
+    // of a valid string contains a double quote after its backslash.
+    const char16_t* close = p_;
+    while (close != end_ && *close != u'"') {
+        if (*close == u'\\' && ++close == end_)
+            return false;
+        ++close;
+    }
+    if (close == end_)
+        return false;
+    const auto room = static_cast<size_t>(close - start);
+    char16_t* const decoded = tree_.pool.Allocate<char16_t>(room);
+    char16_t* out = std::copy(start, p_, decoded);
+    while (p_ != close) {
+        if (*p_ != u'\\') {
+            *out++ = *p_++;
+            continue;
+        }
+        ++p_;
+        if (!DecodeEscape(p_, close, *out))
+            return false;
+        ++out;
+    }
+    const auto count = static_cast<size_t>(out - decoded);
+    if (count <= Node::kNearCharacters) {
+        value = NearNode(JsonKind::String, decoded, count);
+        tree_.pool.Shrink(decoded, room, 0);
+    } else {
+        value = FarNode(JsonKind::String, decoded, count);
+        tree_.pool.Shrink(decoded, room, count);
+    }
+    p_ = close + 1;
     return true;
 }
 
@@ -293,7 +321,7 @@ bool Parser::SkipDigits() {
     return p_ != start;
 }
 
-bool Parser::ParseNumber() {
+bool Parser::ParseNumber(Node& value) {
     const char16_t* const start = p_;
     Consume(u'-');
     // A leading zero stands alone: a digit after it is left over, and refused
@@ -309,30 +337,29 @@ bool Parser::ParseNumber() {
         if (!SkipDigits())
             return false;
     }
-    AddNode(JsonKind::Number, Offset(start), Offset(p_) - Offset(start), false);
+    const auto count = static_cast<size_t>(p_ - start);
+    value = TextNode(JsonKind::Number, start, count);
     return true;
 }
 
-bool Parser::ParseLiteral(std::u16string_view word, JsonKind kind) {
+bool Parser::ParseLiteral(std::u16string_view word, JsonKind kind, Node& value) {
     if (static_cast<size_t>(end_ - p_) < word.size() ||
         std::u16string_view(p_, word.size()) != word) {
         return false;
     }
     p_ += word.size();
-    AddNode(kind, 0, 0, false);
+    value = FarNode(kind, nullptr, 0);
     return true;
 }
 
 }  // namespace
 
 bool Parse(std::u16string_view text, Tree& tree) {
-    // Offsets and node indices are 32 bits wide; each node takes at least one
-    // character, so a text that fits them bounds every index.
+    // Lengths and counts are 32 bits wide; each character or node kept takes
+    // at least one character of the text, so a text that fits bounds them all.
     if (text.size() >= std::numeric_limits<std::uint32_t>::max())
         return false;
-    tree.text.assign(text);
-    tree.nodes.reserve(text.size() / 8 + 1);
-    return Parser(tree).Run();
+    return Parser(text, tree).Run();
 }
 
 }  // namespace rtl::json_tree

@@ -1,43 +1,60 @@
-// The parsed form of a JSON document, shared by the reader's parts. Every value
-// is one node in a single vector; containers address their children through
-// one contiguous span of node indices, so reading by position costs O(1).
+// The parsed form of a JSON document, shared by the reader's parts. The
+// children of a container stand side by side in one block, so reading by
+// position costs O(1). Short names, strings and numbers stand in their node;
+// longer ones are copies in the pool.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/rtl/json.h"
+#include "platform/rtl/json_pool.h"
 
 namespace rtl::json_tree {
 
-// String and Number: `first` and `count` are the offset and length of the
-// characters, in `Tree::text`, or in `Tree::decoded` for a string whose escapes
-// had to be decoded. Array: `count` elements whose node indices start at
-// `Tree::children[first]`. Object: `count` members, each a pair of indices (the
-// name, a String node, then the value) starting at `Tree::children[first]`.
-struct Node {
-    std::uint32_t first;
-    std::uint32_t count;
-    JsonKind kind;
-    bool decoded;
-};
+// Sixteen bytes whichever way it is filled. Both forms begin with the kind
+// and the count of characters held in the node, so those two read the same
+// through either form. `far` serves containers (`count` children at
+// `children`; an object's are pairs of name and value), literals, and text
+// longer than a node holds (`count` characters at `chars`); `near` serves
+// text of up to kNearCharacters characters.
+union Node {
+    static constexpr std::uint8_t kNotNear = 0xFF;
+    static constexpr size_t kNearCharacters = 7;
 
-struct Tree {
-    std::u16string text;
-    std::u16string decoded;
-    std::vector<Node> nodes;
-    std::vector<std::uint32_t> children;
+    struct Far {
+        JsonKind kind;
+        std::uint8_t nearCount;
+        std::uint32_t count;
+        union {
+            const char16_t* chars;
+            const Node* children;
+        };
+    } far;
+    struct Near {
+        JsonKind kind;
+        std::uint8_t nearCount;
+        char16_t chars[kNearCharacters];
+    } near;
 
-    std::u16string_view Characters(const Node& node) const {
-        const std::u16string& source = node.decoded ? decoded : text;
-        return std::u16string_view(source).substr(node.first, node.count);
+    JsonKind Kind() const { return far.kind; }
+    std::u16string_view Characters() const {
+        if (far.nearCount == kNotNear)
+            return std::u16string_view(far.chars, far.count);
+        return std::u16string_view(near.chars, near.nearCount);
     }
 };
 
-// Fills an empty tree from `text` (which it copies into `tree.text`); the
-// root is node 0. False on any text that is not exactly one JSON value.
+static_assert(sizeof(Node) == 16 || sizeof(void*) != 8);
+
+struct Tree {
+    Pool pool;
+    Node root{};
+};
+
+// Fills a new tree from `text`. False on any text that is not exactly one
+// JSON value.
 bool Parse(std::u16string_view text, Tree& tree);
 
 }  // namespace rtl::json_tree

@@ -41,6 +41,12 @@ const DecodeCase kDecodeCases[] = {
     {uR"("\uD800x")", std::u16string{0xD800, u'x'}},
     {uR"("\uDC00")", std::u16string{0xDC00}},
     {uR"(" lead \\ \"mid\" \n tail ")", u" lead \\ \"mid\" \n tail "},
+    // Around the length that a node holds itself.
+    {u"\"1234567\"", u"1234567"},
+    {u"\"12345678\"", u"12345678"},
+    {uR"("\u0041\u0042\u0043\u0044\u0045\u0046\u0047")", u"ABCDEFG"},
+    {uR"("\u0041\u0042\u0043\u0044\u0045\u0046\u0047\u0048")", u"ABCDEFGH"},
+    {uR"("abcdefg\n")", u"abcdefg\n"},
 };
 
 class JsonDecode : public testing::TestWithParam<DecodeCase> {};
@@ -155,6 +161,23 @@ TEST(JsonValue, DocumentOwnsItsText) {
     text.assign(text.size(), u'x');
     EXPECT_EQ(document->Root().MemberName(0), u"name");
     EXPECT_EQ(document->Root().MemberValue(0).String(), u"value");
+}
+
+TEST(JsonValue, LongStringsKeepEveryCharacter) {
+    std::u16string plain;
+    std::u16string escaped;
+    std::u16string decoded;
+    for (size_t i = 0; i < 100000; ++i) {
+        const auto c = static_cast<char16_t>(u'a' + i % 26);
+        plain.push_back(c);
+        escaped.append(i % 1000 == 0 ? u"\\\"" : std::u16string(1, c));
+        decoded.append(i % 1000 == 0 ? u"\"" : std::u16string(1, c));
+    }
+    const auto document = JsonDocument::Parse(u"[\"" + plain + u"\",\"" + escaped + u"\",\"x\"]");
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document->Root().Element(0).String(), plain);
+    EXPECT_EQ(document->Root().Element(1).String(), decoded);
+    EXPECT_EQ(document->Root().Element(2).String(), u"x");
 }
 
 std::u16string Nested(size_t depth, std::u16string_view open, std::u16string_view inner,
