@@ -53,16 +53,14 @@ void ParseFromReader(BufferedReader& reader, Parse parse) {
     for (;;) {
         HeadError error = HeadError::None;
         std::size_t length = 0;
-        switch (parse(reader.Available(), error, length)) {
-            case ParseStatus::Complete:
-                reader.Consume(length);
-                return;
-            case ParseStatus::Error:
-                ThrowFor(error);
-            case ParseStatus::NeedMore:
-                FillUntilNewLineEnd(reader);
-                break;
+        const ParseStatus status = parse(reader.Available(), error, length);
+        if (status == ParseStatus::Complete) {
+            reader.Consume(length);
+            return;
         }
+        if (status == ParseStatus::Error)
+            ThrowFor(error);
+        FillUntilNewLineEnd(reader);
     }
 }
 

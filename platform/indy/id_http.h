@@ -42,11 +42,16 @@ class TIdHTTP {
     TIdHTTP& operator=(const TIdHTTP&) = delete;
 
     TIdHTTPRequest Request;
-    // Longest silence while waiting for any byte of the reply.
+    // Longest silence while waiting for any byte of the reply, or for the
+    // server to take the request; 0 or less waits for nothing, at most some
+    // 24 days are waited. The connection attempt itself lasts as long as the
+    // system lets it.
     std::chrono::milliseconds ReadTimeout = kDefaultReadTimeout;
 
-    // One exchange: the body of an accepted reply as text, or a throw of
-    // EIdHTTPProtocolException or EIdException.
+    // One exchange on a new connection: the body of an accepted reply as
+    // text, or a throw of EIdHTTPProtocolException or EIdException. A client
+    // keeps no cookies and sends none: a reply's cookie would only matter to
+    // a later request, and each command makes one request on a client of its own.
     std::u16string Get(std::u16string_view url);
 
   private:

@@ -5,15 +5,16 @@
 namespace indy {
 
 std::string ComposeRequest(const HttpAddress& address, std::u16string_view userAgent) {
-    std::string request = "GET " + address.target + " HTTP/1.1\r\n";
-    request += "Host: " + address.host;
+    std::string request;
+    request.append("GET ").append(address.target).append(" HTTP/1.1\r\n");
+    request.append("Host: ").append(address.host);
     if (address.port != kDefaultHttpPort)
-        request += ":" + std::to_string(address.port);
-    request += "\r\n";
-    request += "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n";
-    request += "Accept-Encoding: identity\r\n";
-    request += "User-Agent: " + WireBytes(userAgent) + "\r\n";
-    request += "\r\n";
+        request.append(":").append(std::to_string(address.port));
+    request.append("\r\n");
+    request.append("Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n");
+    request.append("Accept-Encoding: identity\r\n");
+    request.append("User-Agent: ").append(WireBytes(userAgent)).append("\r\n");
+    request.append("\r\n");
     return request;
 }
 
