@@ -2,7 +2,7 @@
 # Installs, when run as root, the Debian packages that the build, the tests and
 # the tool need and that are not there yet. Sourced by the other scripts.
 vantelle_packages=(
-  cmake ninja-build g++ clang git libgtest-dev googletest libbenchmark-dev zlib1g-dev
+  cmake ninja-build pkg-config g++ clang git libgtest-dev googletest libbenchmark-dev zlib1g-dev
   libcpp-httplib-dev g++-mingw-w64-x86-64 libz-mingw-w64-dev
   wine wine64 xvfb xauth fonts-wqy-zenhei imagemagick procps
 )
