@@ -56,8 +56,8 @@ TEST(EcbXmlReaderTest, RefusesWhatIsNoEcbFile) {
         "<Cube time='2026-02-20'><Cube currency='USD' rate='0'/></Cube>",
         "<Cube time='2026-02-20'><Cube currency='USD' rate='abc'/></Cube>",
         "<Cube time='2026-02-20'><Cube currency='USD'/></Cube>",
-        "<Cube time='2026-02-20'><Cube currency='USD' rate='1.1'/><Cube currency='USD' "
-        "rate='1.2'/></Cube>",
+        ("<Cube time='2026-02-20'><Cube currency='USD' rate='1.1'/>"
+         "<Cube currency='USD' rate='1.2'/></Cube>"),
         "<Cube time='2026-02-20'/><Cube time='2026-02-20'/>",
         "<Cube time='2026-02-20'><Cube time='2026-02-19'/></Cube>",
         "<!DOCTYPE x [<!ENTITY a 'b'>]><Cube time='2026-02-20'/>",

@@ -71,6 +71,9 @@ struct RatesServer::Library {
         server.set_keep_alive_max_count(kKeepAliveRequests);
         server.set_payload_max_length(kMaxPayloadBytes);
         server.set_socket_options(ConfigureListenSocket);
+        // A reply leaves in more than one write; with Nagle's algorithm the
+        // second waits for the peer's delayed ACK, some 40 ms per request.
+        server.set_tcp_nodelay(true);
 
         server.Get(std::string(kConversionPath),
                    [this](const httplib::Request& request, httplib::Response& response) {
