@@ -1,5 +1,6 @@
 #include "platform/rtl/charset.h"
 
+#include "platform/rtl/charset_gb18030.h"
 #include "platform/rtl/charset_system.h"
 #include "platform/rtl/charset_table.h"
 #include "platform/rtl/charset_unicode.h"
@@ -13,6 +14,10 @@ std::u16string DecodeWith(std::string_view bytes, const Charset& charset) {
     switch (charset.decoder) {
         case CharsetDecoder::kSystem: {
             std::optional<std::u16string> text = SystemDecode(bytes, charset);
+            return text ? std::move(*text) : DecodeLatin1(bytes);
+        }
+        case CharsetDecoder::kGb18030: {
+            std::optional<std::u16string> text = DecodeGb18030(bytes, charset);
             return text ? std::move(*text) : DecodeLatin1(bytes);
         }
         case CharsetDecoder::kLatin1:
@@ -50,7 +55,9 @@ bool IsSupportedCharset(std::string_view charsetName) {
     const Charset* charset = FindCharset(charsetName);
     if (charset == nullptr)
         return false;
-    return charset->decoder != CharsetDecoder::kSystem || SystemCanDecode(*charset);
+    const bool needsSystem =
+        charset->decoder == CharsetDecoder::kSystem || charset->decoder == CharsetDecoder::kGb18030;
+    return !needsSystem || SystemCanDecode(*charset);
 }
 
 }  // namespace rtl

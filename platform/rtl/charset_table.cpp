@@ -78,7 +78,9 @@ constexpr std::array kCharsets{
     Charset{kSystem, "GBK", 936, "GBK CP936 MS936 windows-936 csGBK"},
     // EUC-CN is not registered, but it is the usual name of this encoding.
     Charset{kSystem, "GBK", 936, "GB2312 csGB2312 EUC-CN"},
-    Charset{kSystem, "GB18030", 54936, "GB18030 csGB18030"},
+    // GB18030 is read alike on every system by a decoder of our own, which
+    // takes from GBK the two-byte codes the two sets share.
+    Charset{kGb18030, "GBK", 936, "GB18030 csGB18030"},
     Charset{kSystem, "CP950", 950, "Big5 csBig5"},
     Charset{kSystem, "CP932", 932, "Shift_JIS MS_Kanji csShiftJIS"},
     Charset{kSystem, "CP932", 932, "Windows-31J csWindows31J"},

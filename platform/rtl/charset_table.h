@@ -9,6 +9,7 @@ namespace rtl {
 
 enum class CharsetDecoder {
     kSystem,
+    kGb18030,  // a decoder of our own, with the two-byte codes from the system's GBK
     kLatin1,
     kAscii,
     kUtf8,
@@ -23,8 +24,8 @@ enum class CharsetDecoder {
 
 struct Charset {
     CharsetDecoder decoder;
-    std::string_view iconvName;  // for kSystem on POSIX
-    unsigned codePage;           // for kSystem on Windows; 0 where none exists
+    std::string_view iconvName;  // for kSystem and kGb18030 on POSIX
+    unsigned codePage;           // for them on Windows; 0 where none exists
     std::string_view names;      // the IANA name and its aliases, blank-separated
 };
 

@@ -54,6 +54,7 @@ constexpr SetSample kSamples[] = {
     {"GBK", "\xBB\xE3\xC2\xCA\xA3\xBA\xC8\xCB\xC3\xF1\xB1\xD2\xB6\xD2\xC3\xC0\xD4\xAA",
      u"汇率：人民币兑美元"},
     {"GB2312", "\xD6\xD0\xCE\xC4\xBB\xF5\xB1\xD2", u"中文货币"},
+    {"GB18030", "\xD6\xD0\xCE\xC4 \x81\x30\x84\x36\xA2\xE3\x94\x39\xFC\x36", u"中文 ¥€😀"},
     {"Big5",
      "\xA4\xA4\xA4\xE5\xB3"
      "f\xB9\xF4\xB6\xD7\xB2v",
@@ -74,28 +75,6 @@ TEST(CharsetSets, DecodesTheSampleOfEachSet) {
         EXPECT_TRUE(rtl::IsSupportedCharset(sample.charset));
         EXPECT_EQ(rtl::DecodeText(sample.bytes, sample.charset), sample.text);
     }
-}
-
-std::u16string OneCharacterPerByte(std::string_view bytes) {
-    std::u16string text;
-    for (const char byte : bytes) text.push_back(static_cast<unsigned char>(byte));
-    return text;
-}
-
-// Wine has no GB18030 code page; there the set is one the system cannot
-// convert, and the bytes come back one character per byte.
-TEST(CharsetSets, DecodesGb18030WhereTheSystemCan) {
-    const std::string_view bytes =
-        "\xD6\xD0\xCE\xC4 \x81"
-        "0\x84"
-        "6\xA2\xE3\x94"
-        "9\xFC"
-        "6";
-    if (!rtl::IsSupportedCharset("GB18030")) {
-        EXPECT_EQ(rtl::DecodeText(bytes, "GB18030"), OneCharacterPerByte(bytes));
-        GTEST_SKIP() << "this system cannot convert GB18030";
-    }
-    EXPECT_EQ(rtl::DecodeText(bytes, "GB18030"), u"中文 ¥€😀");
 }
 
 // windows-1258 holds a letter back to compose it with an accent that may
