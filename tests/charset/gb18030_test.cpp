@@ -45,13 +45,15 @@ TEST(Gb18030, DecodesEachKindOfCode) {
         {"{\"rate\": 7.1}\r\n\0"sv, u"{\"rate\": 7.1}\r\n\0"sv},
         {"\xD6\xD0\xCE\xC4\xBB\xE3\xC2\xCA", u"中文汇率"},
         {"\x81\x40\xFE\x4F\xA1\xA4\xA1\xAA", u"丂\uFA29·—"},
-        // Where Windows's GBK has a private-use character, or glibc's none.
+        // Codes where Windows's GBK has a private-use character and glibc's
+        // none, and the user-defined areas, which glibc's GBK leaves out.
         {"\xA2\xE3", u"€"},
         {"\xA8\xBF\xA9\x89\xA9\x95", u"\u01F9\u303E\u2FFB"},
         {"\xFE\x50\xFE\x55\xFE\x9F", u"\u2E81\u3473\u4DAE"},
         {"\xAA\xA1\xFE\xFE\xA1\x40\xA3\xA0", u"\uE000\uE4C5\uE4C6\uE5E5"},
-        // Python's codec, and Windows's code page of GB18030, keep these in
-        // the private use area where glibc has since moved them.
+        // The tables keep these in the private use area, as Python's codec
+        // does; glibc's iconv has since given them the characters of later
+        // editions of the standard (U+FE10, U+1E3F, U+20087).
         {"\xA6\xD9\xA8\xBC\xFE\x51", u"\uE78D\uE7C7\uE816"},
         // Four-byte codes of the Basic Multilingual Plane, first and last.
         {"\x81\x30\x81\x30\x81\x30\x84\x36\x81\x30\x84\x38", u"\u0080¥©"},
