@@ -1,7 +1,8 @@
 #include "platform/vcl/input_method.h"
 
-#include <imm.h>
 #include <windows.h>
+// imm.h needs the types of windows.h.
+#include <imm.h>
 
 #include <vector>
 

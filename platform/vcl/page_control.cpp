@@ -141,6 +141,30 @@ void TPageControl::PlacePages() {
     }
 }
 
+// In button mode the stock control moves only a focus mark between the
+// buttons, which leaves the keyboard no way to pick a page: the arrows select.
+// TCM_SETCURFOCUS keeps the focus mark on the selected button.
+bool TPageControl::SelectNeighbourPage(WPARAM virtualKey) {
+    const int step = virtualKey == VK_LEFT ? -1 : (virtualKey == VK_RIGHT ? 1 : 0);
+    if (step == 0) {
+        return false;
+    }
+    const int target = ActivePageIndex() + step;
+    if (target >= 0 && target < PageCount()) {
+        SetActivePageIndex(target);
+        SendMessageW(Handle(), TCM_SETCURFOCUS, static_cast<WPARAM>(target), 0);
+    }
+    return true;
+}
+
+void TPageControl::WndProc(TMessage& message) {
+    if (message.Msg == WM_KEYDOWN && SelectNeighbourPage(message.WParam)) {
+        message.Result = 0;
+        return;
+    }
+    TWinControl::WndProc(message);
+}
+
 bool TPageControl::Notification(NMHDR& header, LRESULT& result) {
     if (header.code == TCN_SELCHANGE) {
         ShowActivePage();

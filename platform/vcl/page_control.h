@@ -31,6 +31,7 @@ class TPageControl : public TWinControl {
 
     void SetBounds(const TBounds& bounds) override;
     bool Notification(NMHDR& header, LRESULT& result) override;
+    void WndProc(TMessage& message) override;
 
     // For TTabSheet: a page joins, leaves, or renames its tab.
     void AddPage(TTabSheet& page);
@@ -42,6 +43,8 @@ class TPageControl : public TWinControl {
 
   private:
     void ShowActivePage();
+    // The arrow keys pick the neighbouring page, with tabs and buttons alike.
+    bool SelectNeighbourPage(WPARAM virtualKey);
     void PlacePages();
     int IndexOf(const TTabSheet& page) const;
 

@@ -1,0 +1,60 @@
+// Which layout a focus change activates, over lists of installed layouts.
+#include "platform/vcl/input_method_choice.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+using vcl::InstalledLayout;
+
+constexpr char16_t kNamed[] = u"中文(简体) - 百度输入法";
+constexpr std::uintptr_t kEnglish = 0x04090409;
+constexpr std::uintptr_t kNamedIme = 0xE0200804;
+constexpr std::uintptr_t kOtherIme = 0xE0210804;
+
+const InstalledLayout English{kEnglish, u"", false};
+const InstalledLayout NamedIme{kNamedIme, kNamed, true};
+const InstalledLayout OtherIme{kOtherIme, u"中文(简体) - 微软拼音", true};
+
+struct Case {
+    const char* what;
+    std::vector<InstalledLayout> installed;
+    std::uintptr_t start;
+    std::optional<std::uintptr_t> onFocus;
+    std::optional<std::uintptr_t> onLeave;
+};
+
+TEST(InputMethodChoice, FocusAndLeaveOverInstalledLayouts) {
+    const std::vector<Case> table = {
+        {"no input method at all", {English}, kEnglish, std::nullopt, std::nullopt},
+        {"nothing installed", {}, kEnglish, std::nullopt, std::nullopt},
+        {"the named one installed", {English, NamedIme}, kEnglish, kNamedIme, kEnglish},
+        {"only another input method", {English, OtherIme}, kEnglish, kEnglish, kEnglish},
+        {"both, started in the other",
+         {English, OtherIme, NamedIme},
+         kOtherIme,
+         kNamedIme,
+         kOtherIme},
+        {"started in the named one", {English, NamedIme}, kNamedIme, std::nullopt, std::nullopt},
+        {"a plain layout may not pass for the named one",
+         {InstalledLayout{kEnglish, kNamed, false}},
+         kEnglish,
+         std::nullopt,
+         std::nullopt},
+    };
+    for (const Case& c : table) {
+        EXPECT_EQ(vcl::LayoutForFocus(c.installed, c.start, kNamed), c.onFocus) << c.what;
+        EXPECT_EQ(vcl::LayoutForLeave(c.installed, c.start, kNamed), c.onLeave) << c.what;
+    }
+}
+
+TEST(InputMethodChoice, NamesMatchExactly) {
+    const std::vector<InstalledLayout> installed = {English,
+                                                    {kNamedIme, u"中文(简体) - 百度输入法 ", true}};
+    EXPECT_EQ(vcl::LayoutForFocus(installed, kEnglish, kNamed), kEnglish);
+}
+
+}  // namespace
