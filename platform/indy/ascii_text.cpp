@@ -46,11 +46,6 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view word) {
     return false;
 }
 
-bool EndsWithIgnoringCase(std::string_view text, std::string_view ending) {
-    return text.size() >= ending.size() &&
-           EqualsIgnoringCase(text.substr(text.size() - ending.size()), ending);
-}
-
 std::optional<std::uint64_t> ParseDecimal(std::string_view digits, std::uint64_t ceiling) {
     if (digits.empty())
         return std::nullopt;

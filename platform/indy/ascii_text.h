@@ -14,7 +14,6 @@ std::string_view TrimBlanks(std::string_view text);
 std::string AsciiLower(std::string_view text);
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 bool ContainsIgnoringCase(std::string_view text, std::string_view word);
-bool EndsWithIgnoringCase(std::string_view text, std::string_view ending);
 
 // A non-empty run of decimal digits and nothing else, as a number. Values
 // above `ceiling` give `ceiling + 1`, so that a caller can reject them without

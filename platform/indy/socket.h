@@ -24,8 +24,6 @@ class TcpSocket {
     void Close();
     // Closes with a reset (RST) instead of an orderly end.
     void Abort();
-    // Tells the peer that nothing more will be sent.
-    void ShutdownSend();
 
     // True when bytes, the end of the stream or a failure can be read
     // without waiting, at once or within `wait`.

@@ -90,11 +90,6 @@ void TcpSocket::Abort() {
     Close();
 }
 
-void TcpSocket::ShutdownSend() {
-    if (handle_ != kNoHandle)
-        shutdown(Fd(handle_), SHUT_WR);
-}
-
 bool TcpSocket::WaitReadable(std::chrono::milliseconds wait) const {
     return WaitFor(Fd(handle_), POLLIN, BoundedWait(wait));
 }

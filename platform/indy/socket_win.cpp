@@ -122,11 +122,6 @@ void TcpSocket::Abort() {
     Close();
 }
 
-void TcpSocket::ShutdownSend() {
-    if (handle_ != kNoHandle)
-        shutdown(Sock(handle_), SD_SEND);
-}
-
 bool TcpSocket::WaitReadable(std::chrono::milliseconds wait) const {
     return WaitFor(Sock(handle_), Readiness::Read, BoundedWait(wait));
 }
