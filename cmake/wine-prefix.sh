@@ -8,9 +8,18 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$WINEPREFIX"
 wineboot -i >/dev/null 2>&1 || true
 reg=$(mktemp --suffix=.reg)
+# The system's own UI font (the status bar's) has no CJK letters; a font link
+# lends it those of the CJK font, as Windows links its UI fonts. REG_MULTI_SZ
+# is written as hex(7): the UTF-16LE units of the list, ending in two NULs.
+cjk_link=$(printf 'wqy-zenhei.ttc,WenQuanYi Zen Hei\0\0' | iconv -f UTF-8 -t UTF-16LE |
+  od -An -v -tx1 | tr -s ' \n' ',' | sed 's/^,//; s/,$//')
 # regedit wants UTF-16 with the version 5 header; the old ANSI form mangles the name.
-printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"微软雅黑"="WenQuanYi Zen Hei"\r\n' |
-  iconv -f UTF-8 -t UTF-16 >"$reg"
+{
+  printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+  printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n"微软雅黑"="WenQuanYi Zen Hei"\r\n\r\n'
+  printf '[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink]\r\n'
+  printf '"Tahoma"=hex(7):%s\r\n' "$cjk_link"
+} | iconv -f UTF-8 -t UTF-16 >"$reg"
 wine regedit /S "$(winepath -w "$reg")" >/dev/null 2>&1
 rm -f "$reg"
 wineserver -w
