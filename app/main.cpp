@@ -1,7 +1,8 @@
 // A first entry point: it makes the main window and runs the message loop
 // until the window closes. The program reads no command line.
-#include <commctrl.h>
 #include <windows.h>
+// Declared over the types of windows.h.
+#include <commctrl.h>
 
 #include "platform/vcl/message_loop.h"
 #include "ui/Unit1.h"

@@ -1,8 +1,9 @@
 // Unit1: the handlers of the main window's commands.
 #include "ui/Unit1.h"
 
-#include <shellapi.h>
 #include <windows.h>
+// Declared over the types of windows.h.
+#include <shellapi.h>
 
 #include <string>
 
