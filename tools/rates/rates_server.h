@@ -15,7 +15,10 @@
 namespace rates {
 
 // Limits of the server. The longest request line and header line (8 KiB
-// each) are those built into the HTTP library.
+// each) are those built into the HTTP library. That library (cpp-httplib
+// 0.11) sets no bound on the number of header lines, so a client that keeps
+// sending them grows a worker's memory until it stops; the default loopback
+// address keeps such clients local.
 inline constexpr std::size_t kWorkerThreads = 8;
 inline constexpr int kReadTimeoutSeconds = 5;
 inline constexpr int kWriteTimeoutSeconds = 5;
