@@ -31,7 +31,7 @@ std::u16string TIdHTTP::Get(std::u16string_view url) {
     const HttpAddress address = ParseHttpAddress(url);
     TcpSocket socket = ConnectTcp4(address.host, address.port);
     socket.SendAll(ComposeRequest(address, Request.UserAgent), ReadTimeout);
-    SocketByteSource source(socket, ReadTimeout);
+    SocketByteSource source(socket, ReadTimeout, ReplyTimeout);
     ReplyOutcome reply = ReadReply(source);
     if (!reply.closeConnection)
         connection_ = std::make_unique<Connection>(Connection{std::move(socket)});

@@ -47,6 +47,9 @@ class TIdHTTP {
     // 24 days are waited. The connection attempt itself lasts as long as the
     // system lets it.
     std::chrono::milliseconds ReadTimeout = kDefaultReadTimeout;
+    // Longest time for the whole reply, from the request sent to the last byte
+    // of the body, however the peer spreads its bytes; 0 or less waits for nothing.
+    std::chrono::milliseconds ReplyTimeout = kDefaultReplyTimeout;
 
     // One exchange on a new connection: the body of an accepted reply as
     // text, or a throw of EIdHTTPProtocolException or EIdException. A client

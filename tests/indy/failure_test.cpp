@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/indy/id_http.h"
 #include "platform/indy/limits.h"
 #include "platform/indy/socket.h"
 #include "tests/indy/exchange_helpers.h"
@@ -138,6 +140,32 @@ TEST(Failure, SilencePastTheReadTimeout) {
     for (const SilenceCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FetchFrom(c.script, milliseconds(200)), Outcome::Network());
+    }
+}
+
+TEST(Failure, ReplySpreadPastTheReplyTimeout) {
+    // A byte every 50 ms is never silence for the read time-out; the limit on
+    // the whole reply still ends the exchange, and only when it is too short.
+    const std::string reply = OkReply("", "abcdef");
+    PeerScript trickle;
+    for (const char byte : reply) {
+        trickle.push_back(Send(std::string(1, byte)));
+        trickle.push_back(testing_support::Pause(milliseconds(50)));
+    }
+    for (const auto& [replyTimeout, expected] :
+         {std::pair{milliseconds(300), Outcome::Network()},
+          std::pair{milliseconds(20'000), Outcome::Success(u"abcdef")}}) {
+        SCOPED_TRACE(replyTimeout.count());
+        testing_support::LoopbackPeer peer({trickle});
+        indy::TIdHTTP http;
+        http.ReadTimeout = milliseconds(1000);
+        http.ReplyTimeout = replyTimeout;
+        Outcome outcome = Outcome::Network();
+        try {
+            outcome = Outcome::Success(http.Get(ConversionUrl(peer.Host())));
+        } catch (const indy::EIdException&) {
+        }
+        EXPECT_EQ(outcome, expected);
     }
 }
 
