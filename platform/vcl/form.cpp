@@ -121,7 +121,10 @@ void TForm::WndProc(TMessage& message) {
             message.Result = 1;
             return;
         case WM_SIZE:
-            Realign();
+            // A minimized form keeps its controls where they were.
+            if (message.WParam != SIZE_MINIMIZED) {
+                Realign();
+            }
             break;
         case WM_ACTIVATE:
             if (LOWORD(message.WParam) == WA_INACTIVE) {

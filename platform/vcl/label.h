@@ -13,7 +13,7 @@ class TLabel : public TWinControl {
   public:
     explicit TLabel(TWinControl* parent);
 
-    void SetCaption(std::u16string_view caption);
+    void SetCaption(std::u16string_view caption) override;
     void SetBounds(const TBounds& bounds) override;
     HBRUSH ControlColor(HDC dc) override;
 

@@ -24,10 +24,6 @@ void TTabSheet::SetCaption(std::u16string_view caption) {
     }
 }
 
-std::u16string TTabSheet::Caption() const {
-    return TWinControl::Caption();
-}
-
 void TTabSheet::WndProc(TMessage& message) {
     if (message.Msg == WM_ERASEBKGND) {
         EraseBackground(reinterpret_cast<HDC>(message.WParam));

@@ -17,8 +17,7 @@ class TTabSheet : public TWinControl {
 
     TPageControl* PageControl() const { return pageControl_; }
     // The caption shows on the page's tab.
-    void SetCaption(std::u16string_view caption);
-    std::u16string Caption() const;
+    void SetCaption(std::u16string_view caption) override;
 
     void WndProc(TMessage& message) override;
 

@@ -59,7 +59,7 @@ class TWinControl : public TObject {
 
     // The window text: a button's caption, an edit's content.
     std::u16string Caption() const;
-    void SetCaption(std::u16string_view caption);
+    virtual void SetCaption(std::u16string_view caption);
     std::u16string Text() const { return Caption(); }
     void SetText(std::u16string_view text) { SetCaption(text); }
 
