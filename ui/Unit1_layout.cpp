@@ -102,6 +102,7 @@ void TForm1::CreateConversionPage() {
 
     Memo1 = std::make_unique<TMemo>(GroupBox2.get());
     Memo1->SetBounds({16, 51, 425, 214});
+    Memo1->SetBevelKind(TBevelKind::bkTile);
     Memo1->Font.SetHeight(-16);
     Memo1->Font.SetColor(clRed);
     Memo1->SetImeName(kPreferredInputMethod);

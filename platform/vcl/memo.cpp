@@ -17,11 +17,58 @@ TMemo::TMemo(TWinControl* parent) : TWinControl(parent) {
     SendMessageW(Handle(), EM_SETLIMITTEXT, 0, 0);
 }
 
+namespace {
+
+// The outer space and the inner raised edge, one pixel each.
+constexpr int kTileBevelWidth = 2;
+
+}  // namespace
+
+void TMemo::SetBevelKind(TBevelKind kind) {
+    bevelKind_ = kind;
+    SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+// The stock frame painting puts the client edge at the window's outer edge;
+// the bevel takes that place and the client edge is drawn again inside it.
+void TMemo::PaintBevel() {
+    HDC dc = GetWindowDC(Handle());
+    RECT frame{};
+    GetWindowRect(Handle(), &frame);
+    OffsetRect(&frame, -frame.left, -frame.top);
+    FrameRect(dc, &frame, GetSysColorBrush(COLOR_BTNFACE));
+    InflateRect(&frame, -1, -1);
+    DrawEdge(dc, &frame, BDR_RAISEDINNER, BF_RECT);
+    InflateRect(&frame, -1, -1);
+    DrawEdge(dc, &frame, EDGE_SUNKEN, BF_RECT);
+    ReleaseDC(Handle(), dc);
+}
+
 void TMemo::WndProc(TMessage& message) {
-    // Tab moves the focus; it is never text here, however it arrives.
-    if (message.Msg == WM_CHAR && message.WParam == u'\t') {
-        message.Result = 0;
-        return;
+    switch (message.Msg) {
+        case WM_CHAR:
+            // Tab moves the focus; it is never text here, however it arrives.
+            if (message.WParam == u'\t') {
+                message.Result = 0;
+                return;
+            }
+            break;
+        case WM_NCCALCSIZE:
+            if (bevelKind_ == TBevelKind::bkTile) {
+                // lParam: the proposed window rectangle first, in either form of the message.
+                auto* proposed = reinterpret_cast<RECT*>(message.LParam);
+                InflateRect(proposed, -kTileBevelWidth, -kTileBevelWidth);
+            }
+            break;
+        case WM_NCPAINT:
+            TWinControl::WndProc(message);
+            if (bevelKind_ == TBevelKind::bkTile) {
+                PaintBevel();
+            }
+            return;
+        default:
+            break;
     }
     TWinControl::WndProc(message);
 }

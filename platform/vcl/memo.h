@@ -29,13 +29,24 @@ class TMemoLines {
     TMemo& memo_;
 };
 
+// The frame drawn outside the border: none, or tiles of one pixel each, the
+// inner one a raised edge and the outer one a space of the button-face colour.
+enum class TBevelKind { bkNone, bkTile };
+
 class TMemo : public TWinControl {
   public:
     explicit TMemo(TWinControl* parent);
 
     TMemoLines Lines{*this};
 
+    void SetBevelKind(TBevelKind kind);
+
     void WndProc(TMessage& message) override;
+
+  private:
+    void PaintBevel();
+
+    TBevelKind bevelKind_ = TBevelKind::bkNone;
 };
 
 }  // namespace vcl
