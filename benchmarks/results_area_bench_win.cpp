@@ -1,0 +1,73 @@
+// The results area under load: the main window shows the same outcome again
+// and again, as its convert command does after each reply (the result text,
+// then the separator), and each addition is timed with the window's own
+// messages handled, painting included. The figure is the time of the
+// 10,000th addition over that of the 100th: near 1 when an addition costs
+// the same whatever the area already holds.
+#include <windows.h>
+// Declared over the types of windows.h.
+#include <commctrl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "conversion/conversion_query.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kAdditions = 10'000 + 32;
+// Each figure is the median over this many additions from the one named on,
+// so that a single stray pause of the system does not make it.
+constexpr int kWindow = 32;
+
+void HandlePendingMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+double MedianMicroseconds(const std::vector<double>& times, int first) {
+    std::vector<double> window(times.begin() + (first - 1), times.begin() + (first - 1 + kWindow));
+    std::nth_element(window.begin(), window.begin() + kWindow / 2, window.end());
+    return window[kWindow / 2];
+}
+
+}  // namespace
+
+int main() {
+    INITCOMMONCONTROLSEX controls{sizeof(controls),
+                                  ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+    TForm1 form;
+    Form1 = &form;
+    form.Show();
+    HandlePendingMessages();
+
+    const std::u16string result = u"100人民币 可兑换16.13美元 \r\n汇率 0.1613";
+    std::vector<double> times;
+    times.reserve(kAdditions);
+    for (int i = 0; i < kAdditions; ++i) {
+        const auto start = Clock::now();
+        form.StatusBar1->Panels(0).SetText(u"数据参考时间:2015-04-22");
+        form.Memo1->Lines.Add(result);
+        form.Memo1->Lines.Add(conversion::kResultSeparator);
+        HandlePendingMessages();
+        times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    Form1 = nullptr;
+
+    const double hundredth = MedianMicroseconds(times, 100);
+    const double tenThousandth = MedianMicroseconds(times, 10'000);
+    std::printf("results area: addition 100 %.1f us, addition 10000 %.1f us\n", hundredth,
+                tenThousandth);
+    std::printf("ratio  ResultsArea  10000th/100th = %.2f (target <= 1.50: %s)\n",
+                tenThousandth / hundredth, tenThousandth / hundredth <= 1.5 ? "met" : "missed");
+    return 0;
+}
