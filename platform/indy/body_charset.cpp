@@ -18,10 +18,12 @@ bool IsXmlTextSubtype(std::string_view subtype) {
     return subtype == "xml" || subtype == "xml-external-parsed-entity" || subtype.ends_with("+xml");
 }
 
+// Sized first and filled by index, a loop the compiler turns into wide moves;
+// appending one character at a time checks the capacity for every byte.
 std::u16string OneCharacterPerByte(std::string_view bytes) {
-    std::u16string text;
-    text.reserve(bytes.size());
-    for (const char byte : bytes) text.push_back(static_cast<unsigned char>(byte));
+    std::u16string text(bytes.size(), u'\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        text[i] = static_cast<unsigned char>(bytes[i]);
     return text;
 }
 
