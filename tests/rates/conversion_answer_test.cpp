@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tools/rates/ecb_csv_reader.h"
 
 namespace rates {
@@ -43,6 +45,11 @@ struct ErrorCase {
     int errNum;
     const char* errMsg;
 };
+
+// GoogleTest would otherwise print the case's bytes, padding included.
+void PrintTo(const ErrorCase& c, std::ostream* out) {
+    *out << '"' << c.query << '"';
+}
 
 class ConversionErrorTest : public testing::TestWithParam<ErrorCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 namespace rates {
@@ -13,6 +14,11 @@ struct AmountCase {
     const char* json;  // nullptr when refused
     AmountProblem problem;
 };
+
+// GoogleTest would otherwise print the case's bytes, padding included.
+void PrintTo(const AmountCase& c, std::ostream* out) {
+    *out << '"' << c.text << '"';
+}
 
 class ParseAmountTest : public testing::TestWithParam<AmountCase> {};
 
