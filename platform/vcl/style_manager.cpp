@@ -1,0 +1,156 @@
+#include "platform/vcl/style_manager.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "platform/vcl/style_error_box.h"
+#include "platform/vcl/style_inflate.h"
+#include "platform/vcl/style_painter.h"
+
+namespace vcl {
+namespace {
+
+struct TStyleRegistry {
+    std::vector<std::wstring> resourceTypes;
+    std::vector<TStyleDescription> styles;
+    std::optional<TStyleDescription> active;
+    bool modulesSearched = false;
+};
+
+TStyleRegistry& Registry() {
+    static TStyleRegistry registry;
+    return registry;
+}
+
+char16_t FoldCase(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+}
+
+void Register(TStyleDescription style) {
+    auto& styles = Registry().styles;
+    const auto known = std::find_if(styles.begin(), styles.end(), [&](const auto& existing) {
+        return SameStyleName(existing.Name, style.Name);
+    });
+    if (known != styles.end()) {
+        *known = std::move(style);
+    } else {
+        styles.push_back(std::move(style));
+    }
+}
+
+struct TEnumeration {
+    HMODULE module;
+    std::vector<std::u16string>* names;
+};
+
+// One resource of a style kind: its bytes, unpacked, read as a style.
+std::optional<TStyleDescription> ReadStyleResource(HMODULE module, const wchar_t* type,
+                                                   const wchar_t* name) {
+    HRSRC found = FindResourceW(module, name, type);
+    if (found == nullptr) {
+        return std::nullopt;
+    }
+    const DWORD size = SizeofResource(module, found);
+    HGLOBAL loaded = LoadResource(module, found);
+    const void* bytes = loaded != nullptr ? LockResource(loaded) : nullptr;
+    if (bytes == nullptr || size == 0) {
+        return std::nullopt;
+    }
+    const auto text = InflateZlib(std::string_view(static_cast<const char*>(bytes), size));
+    if (!text) {
+        return std::nullopt;
+    }
+    return ParseStyle(*text);
+}
+
+BOOL CALLBACK RegisterOneResource(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR context) {
+    auto* enumeration = reinterpret_cast<TEnumeration*>(context);
+    if (auto style = ReadStyleResource(module, type, name)) {
+        enumeration->names->push_back(style->Name);
+        Register(std::move(*style));
+    }
+    return TRUE;
+}
+
+void SearchProgramModules() {
+    TStyleRegistry& registry = Registry();
+    if (registry.modulesSearched) {
+        return;
+    }
+    registry.modulesSearched = true;
+    TStyleManager::RegisterStylesFromModule(GetModuleHandleW(nullptr));
+}
+
+}  // namespace
+
+bool SameStyleName(std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](char16_t x, char16_t y) { return FoldCase(x) == FoldCase(y); });
+}
+
+void TStyleManager::RegisterStyleResourceKind(std::wstring resourceType) {
+    auto& types = Registry().resourceTypes;
+    if (std::find(types.begin(), types.end(), resourceType) == types.end()) {
+        types.push_back(std::move(resourceType));
+    }
+}
+
+std::vector<std::u16string> TStyleManager::RegisterStylesFromModule(HMODULE module) {
+    std::vector<std::u16string> names;
+    TEnumeration enumeration{module, &names};
+    for (const std::wstring& type : Registry().resourceTypes) {
+        EnumResourceNamesW(module, type.c_str(), RegisterOneResource,
+                           reinterpret_cast<LONG_PTR>(&enumeration));
+    }
+    return names;
+}
+
+bool TStyleManager::RegisterStyleText(std::string_view text) {
+    auto style = ParseStyle(text);
+    if (!style) {
+        return false;
+    }
+    Register(std::move(*style));
+    return true;
+}
+
+std::vector<std::u16string> TStyleManager::StyleNames() {
+    std::vector<std::u16string> names;
+    for (const TStyleDescription& style : Registry().styles) {
+        names.push_back(style.Name);
+    }
+    return names;
+}
+
+const TStyleDescription* TStyleManager::ActiveStyle() {
+    const auto& active = Registry().active;
+    return active ? &*active : nullptr;
+}
+
+void TStyleManager::UseSystemLook() {
+    Registry().active.reset();
+    StyleChanged();
+}
+
+bool TStyleManager::TrySetStyle(std::u16string_view name, bool ShowErrorDialog) {
+    TStyleRegistry& registry = Registry();
+    if (registry.active && SameStyleName(registry.active->Name, name)) {
+        return true;
+    }
+    SearchProgramModules();
+    const auto found = std::find_if(
+        registry.styles.begin(), registry.styles.end(),
+        [&](const TStyleDescription& style) { return SameStyleName(style.Name, name); });
+    if (found == registry.styles.end()) {
+        if (ShowErrorDialog) {
+            ShowStyleNotFoundBox(name);
+        }
+        return false;
+    }
+    registry.active = *found;
+    StyleChanged();
+    return true;
+}
+
+}  // namespace vcl

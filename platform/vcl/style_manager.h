@@ -1,0 +1,51 @@
+// The style manager: the visual styles known to the program, and the one in
+// force. Styles travel as zlib-packed resources of a registered kind; on its
+// first search the manager registers every one the program carries, under
+// the name stored inside it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/vcl/style_format.h"
+
+namespace vcl {
+
+class TStyleManager {
+  public:
+    // The resource type under which the program carries its styles; the
+    // platform's module start-up registers it before any search.
+    static void RegisterStyleResourceKind(std::wstring resourceType);
+
+    // Puts the named style in force (names compared without regard to case),
+    // first among the style in force, then among the registered ones. When
+    // there is none of that name: with ShowErrorDialog, a box "Style 'NAME'
+    // not found" with a single Close button; false, and the look stays.
+    static bool TrySetStyle(std::u16string_view name, bool ShowErrorDialog = true);
+
+    // Registers every style that `module` carries under the registered kinds;
+    // a resource that is not a complete style is passed over. Gives the names
+    // registered.
+    static std::vector<std::u16string> RegisterStylesFromModule(HMODULE module);
+
+    // Registers a style from its text form; false when it is not one. A
+    // style of a name already known replaces it.
+    static bool RegisterStyleText(std::string_view text);
+
+    // The names of the registered styles, in the order of registration.
+    static std::vector<std::u16string> StyleNames();
+
+    // The style in force, or null for the system's own look.
+    static const TStyleDescription* ActiveStyle();
+
+    // Back to the system's own look.
+    static void UseSystemLook();
+};
+
+// Names of styles are ASCII; letters compare without regard to case.
+bool SameStyleName(std::u16string_view a, std::u16string_view b);
+
+}  // namespace vcl
