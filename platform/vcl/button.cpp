@@ -1,5 +1,7 @@
 #include "platform/vcl/button.h"
 
+#include "platform/vcl/style_painter.h"
+
 namespace vcl {
 
 TButton::TButton(TWinControl* parent) : TWinControl(parent) {
@@ -21,6 +23,13 @@ bool TButton::CommandNotification(WORD code) {
         return true;
     }
     return false;
+}
+
+bool TButton::Notification(NMHDR& header, LRESULT& result) {
+    if (header.code != NM_CUSTOMDRAW) {
+        return false;
+    }
+    return PaintStyledButton(*reinterpret_cast<NMCUSTOMDRAW*>(&header), result);
 }
 
 // BM_SETSTYLE: wParam the new button style, lParam TRUE to redraw.

@@ -17,6 +17,8 @@ class TButton : public TWinControl {
 
     void WndProc(TMessage& message) override;
     bool CommandNotification(WORD code) override;
+    // NM_CUSTOMDRAW: a visual style draws the button whole.
+    bool Notification(NMHDR& header, LRESULT& result) override;
 
   private:
     void ShowAsDefault(bool isDefault);

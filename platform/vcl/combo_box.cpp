@@ -1,5 +1,6 @@
 #include "platform/vcl/combo_box.h"
 
+#include "platform/vcl/style_painter.h"
 #include "platform/vcl/win_text.h"
 
 namespace vcl {
@@ -88,7 +89,55 @@ void TComboBox::TypeToSelect(char16_t key) {
     }
 }
 
+// Under a visual style the closed box is drawn whole, and its open list takes
+// the field's colours (the list reports WM_CTLCOLORLISTBOX to its combo box).
+bool TComboBox::PaintStyled(TMessage& message) {
+    switch (message.Msg) {
+        case WM_ERASEBKGND:
+            message.Result = 1;
+            return true;
+        case WM_PAINT: {
+            PAINTSTRUCT paint{};
+            HDC dc = BeginPaint(Handle(), &paint);
+            PaintStyledComboBox(Handle(), dc);
+            EndPaint(Handle(), &paint);
+            message.Result = 0;
+            return true;
+        }
+        case WM_CTLCOLORLISTBOX:
+            message.Result =
+                reinterpret_cast<LRESULT>(ControlColor(reinterpret_cast<HDC>(message.WParam)));
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The stock box draws its selection field straight away on these, outside
+// WM_PAINT; the style's drawing follows at once.
+void TComboBox::RepaintStyledAfter(UINT messageId) {
+    switch (messageId) {
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+        case WM_ENABLE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_KEYDOWN:
+        case WM_CHAR:
+        case WM_CAPTURECHANGED:
+        case CB_SETCURSEL:
+        case CB_SHOWDROPDOWN:
+            RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            break;
+        default:
+            break;
+    }
+}
+
 void TComboBox::WndProc(TMessage& message) {
+    if (StyleActive() && PaintStyled(message)) {
+        return;
+    }
     if (message.Msg == WM_CHAR) {
         char16_t key = static_cast<char16_t>(message.WParam);
         if (OnKeyPress) {
@@ -106,6 +155,9 @@ void TComboBox::WndProc(TMessage& message) {
         message.WParam = key;
     }
     TWinControl::WndProc(message);
+    if (StyleActive() && Handle() != nullptr) {
+        RepaintStyledAfter(message.Msg);
+    }
 }
 
 }  // namespace vcl

@@ -56,6 +56,8 @@ class TComboBox : public TWinControl {
   private:
     void TypeToSelect(char16_t key);
     void FitClosedHeight();
+    bool PaintStyled(TMessage& message);
+    void RepaintStyledAfter(UINT messageId);
 
     TypeAheadSearch typeAhead_;
 };

@@ -1,6 +1,7 @@
 #include "platform/vcl/form.h"
 
 #include "platform/vcl/input_method.h"
+#include "platform/vcl/style_painter.h"
 #include "platform/vcl/tab_walk.h"
 
 namespace vcl {
@@ -23,6 +24,7 @@ TForm::TForm() : TWinControl(nullptr) {
     SetVisible(false);
     SetBounds({0, 0, 320, 240});
     CreateHandle({nullptr, kFormStyle, kFormExStyle});
+    ApplyStyleToFrame(Handle());
     if (MainFormSlot() == nullptr) {
         MainFormSlot() = this;
     }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/vcl/style_painter.h"
 #include "platform/vcl/win_text.h"
 
 namespace vcl {
@@ -18,10 +19,14 @@ void TGroupBox::Paint(HDC dc) {
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
     RECT frame{0, metrics.tmHeight / 2 - 1, Width(), Height()};
-    DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+    if (StyleActive()) {
+        PaintStyledGroupFrame(dc, frame);
+    } else {
+        DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+    }
     const std::wstring caption = ToWide(Caption());
     if (!caption.empty()) {
-        SetTextColor(dc, ColorToRGB(Font.Color()));
+        SetTextColor(dc, StyleActive() ? StyleColor(TStyleColor::Text) : ColorToRGB(Font.Color()));
         SetBkColor(dc, ColorToRGB(Color()));
         SetBkMode(dc, OPAQUE);
         TextOutW(dc, 8, 0, caption.c_str(), static_cast<int>(caption.size()));

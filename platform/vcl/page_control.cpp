@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/vcl/style_painter.h"
 #include "platform/vcl/tab_sheet.h"
 #include "platform/vcl/win_text.h"
 
@@ -162,7 +163,33 @@ void TPageControl::WndProc(TMessage& message) {
         message.Result = 0;
         return;
     }
+    if (StyleActive() && PaintStyled(message)) {
+        return;
+    }
     TWinControl::WndProc(message);
+}
+
+// Under a visual style the tabs are drawn whole, as buttons of the style.
+bool TPageControl::PaintStyled(TMessage& message) {
+    switch (message.Msg) {
+        case WM_ERASEBKGND:
+            message.Result = 1;
+            return true;
+        case WM_PAINT: {
+            PAINTSTRUCT paint{};
+            HDC dc = BeginPaint(Handle(), &paint);
+            PaintStyledTabs(Handle(), dc);
+            EndPaint(Handle(), &paint);
+            message.Result = 0;
+            return true;
+        }
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            InvalidateRect(Handle(), nullptr, FALSE);
+            return false;
+        default:
+            return false;
+    }
 }
 
 bool TPageControl::Notification(NMHDR& header, LRESULT& result) {

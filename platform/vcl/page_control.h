@@ -46,6 +46,7 @@ class TPageControl : public TWinControl {
     // The arrow keys pick the neighbouring page, with tabs and buttons alike.
     bool SelectNeighbourPage(WPARAM virtualKey);
     void PlacePages();
+    bool PaintStyled(TMessage& message);
     int IndexOf(const TTabSheet& page) const;
 
     std::vector<TTabSheet*> pages_;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/vcl/style_painter.h"
 #include "platform/vcl/win_text.h"
 
 namespace vcl {
@@ -23,6 +24,28 @@ TStatusPanel& TStatusBar::AddPanel() {
     panels_.emplace_back(*this, PanelCount());
     UpdateParts();
     return panels_.back();
+}
+
+// Under a visual style the bar is drawn whole: background, line and panels.
+void TStatusBar::WndProc(TMessage& message) {
+    if (StyleActive()) {
+        switch (message.Msg) {
+            case WM_ERASEBKGND:
+                message.Result = 1;
+                return;
+            case WM_PAINT: {
+                PAINTSTRUCT paint{};
+                HDC dc = BeginPaint(Handle(), &paint);
+                PaintStyledStatusBar(Handle(), dc);
+                EndPaint(Handle(), &paint);
+                message.Result = 0;
+                return;
+            }
+            default:
+                break;
+        }
+    }
+    TWinControl::WndProc(message);
 }
 
 // SB_SETPARTS: wParam the number of parts, lParam their right edges; -1 for

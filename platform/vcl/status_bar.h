@@ -38,6 +38,8 @@ class TStatusBar : public TWinControl {
     // For TStatusPanel: hands the panels' edges to the control again.
     void UpdateParts();
 
+    void WndProc(TMessage& message) override;
+
   private:
     std::deque<TStatusPanel> panels_;
 };

@@ -6,6 +6,7 @@
 
 #include "platform/vcl/input_method.h"
 #include "platform/vcl/message_dispatch.h"
+#include "platform/vcl/style_painter.h"
 #include "platform/vcl/win_text.h"
 
 namespace vcl {
@@ -177,6 +178,9 @@ void TWinControl::SetColor(TColor color) {
 }
 
 HBRUSH TWinControl::BackgroundBrush() {
+    if (HBRUSH styled = StyledBackgroundBrush(color_)) {
+        return styled;
+    }
     if ((color_ & kSystemColorFlag) != 0) {
         return GetSysColorBrush(static_cast<int>(color_ & 0xFFu));
     }
@@ -222,6 +226,9 @@ bool TWinControl::DrawItem(DRAWITEMSTRUCT&) {
 
 // The control's font colour on its background colour.
 HBRUSH TWinControl::ControlColor(HDC dc) {
+    if (HBRUSH styled = StyledControlColor(dc, color_)) {
+        return styled;
+    }
     SetTextColor(dc, ColorToRGB(Font.Color()));
     SetBkColor(dc, ColorToRGB(color_));
     return BackgroundBrush();
@@ -269,16 +276,35 @@ void TWinControl::WndProc(TMessage& message) {
             if (!imeName_.empty()) {
                 SwitchInputMethodOnFocus(imeName_);
             }
+            RedrawStyledClientEdge();
             break;
         case WM_KILLFOCUS:
             if (!imeName_.empty()) {
                 SwitchInputMethodOnLeave(imeName_);
             }
+            RedrawStyledClientEdge();
             break;
+        case WM_NCPAINT:
+            message.Result = DefaultHandler(message);
+            if (HasClientEdge()) {
+                PaintStyledClientEdge(handle_);
+            }
+            return;
         default:
             break;
     }
     message.Result = DefaultHandler(message);
+}
+
+bool TWinControl::HasClientEdge() const {
+    return handle_ != nullptr && (GetWindowLongPtrW(handle_, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0;
+}
+
+// The style draws a focused field's edge in another colour.
+void TWinControl::RedrawStyledClientEdge() {
+    if (StyleActive() && HasClientEdge()) {
+        RedrawWindow(handle_, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+    }
 }
 
 LRESULT TWinControl::DefaultHandler(TMessage& message) {

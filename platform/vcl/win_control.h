@@ -114,6 +114,9 @@ class TWinControl : public TObject {
     void EraseBackground(HDC dc);
     // The client size of the window, in pixels.
     SIZE ClientSize() const;
+    // Fields have a client edge, which a visual style draws in its own colours.
+    bool HasClientEdge() const;
+    void RedrawStyledClientEdge();
 
   private:
     friend LRESULT CALLBACK OwnClassWindowProcedure(HWND, UINT, WPARAM, LPARAM);
