@@ -2,20 +2,21 @@
 # Runs the tool on a fresh Debian machine: installs what is missing (as root),
 # builds the native and the Windows preset, starts the rates service
 # vantelle-rates on 127.0.0.1:8631 and Vantelle.exe under Wine on the current
-# display. Without a display it uses a virtual one, writes a screenshot into
-# build/ once the window is up, says where, and closes the tool. The service
-# stops when the tool has closed.
+# display. Without a display it uses a virtual one, converts once with the
+# default choices, writes a screenshot into build/, says where, and closes the
+# tool. The service stops when the tool has closed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
-vantelle_install_missing x11-utils
+vantelle_install_missing x11-utils xdotool
 
 jobs=$(nproc)
-for preset in linux windows; do
-  echo "=== build: $preset"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-done
+echo "=== build: linux"
+cmake --preset linux >/dev/null
+cmake --build --preset linux -j "$jobs" --target vantelle-rates vantelle-convert
+echo "=== build: windows"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs" --target Vantelle vantelle-convert
 
 server=build/linux/tools/rates/vantelle-rates
 tool=build/windows/app/Vantelle.exe
@@ -69,6 +70,14 @@ if [ "$virtual" = yes ]; then
     sleep 0.1
   done
   sleep 2
+  # One conversion with the default choices, so the picture shows real figures:
+  # the exit button has the focus at start, and four tabs reach "兑换".
+  window=$(xdotool search --name '^Vantelle1\.' 2>/dev/null | head -n 1 || true)
+  if [ -n "$window" ]; then
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key --delay 100 Tab Tab Tab Tab space
+    sleep 3
+  fi
   screenshot=$PWD/build/vantelle-screenshot.png
   import -window root "$screenshot"
   echo "screenshot of the virtual display: $screenshot"

@@ -46,7 +46,10 @@ std::string Quoted(std::u16string_view argument) {
     for (char16_t& c : shown) {
         if (c < u' ' || c == 0x7F) c = u'?';
     }
-    return "\"" + rtl::Utf16ToUtf8(shown) + "\"";
+    std::string quoted = "\"";
+    quoted.append(rtl::Utf16ToUtf8(shown));
+    quoted.push_back('"');
+    return quoted;
 }
 
 ParsedArguments UsageError(std::string message) {
