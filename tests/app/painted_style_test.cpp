@@ -1,0 +1,165 @@
+// Each style, applied to the main window, is what the window then shows:
+// colours read back from the painted window, and a picture of each look.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+// Declared over the types of windows.h.
+#include <commctrl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/vcl/application.h"
+#include "platform/vcl/gdi_handles.h"
+#include "platform/vcl/style_manager.h"
+#include "tests/ui/screenshot.h"
+#include "tests/ui/window_driver.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+using vcl::TStyleColor;
+
+// The colours of the client area as the screen shows them now.
+class ClientPixels {
+  public:
+    explicit ClientPixels(HWND window) : window_(window) {
+        RECT client{};
+        GetClientRect(window, &client);
+        width_ = client.right;
+        height_ = client.bottom;
+        HDC windowDc = GetDC(window);
+        HDC memoryDc = CreateCompatibleDC(windowDc);
+        const vcl::UniqueBitmap bitmap(CreateCompatibleBitmap(windowDc, width_, height_));
+        const HGDIOBJ previous = SelectObject(memoryDc, bitmap.get());
+        BitBlt(memoryDc, 0, 0, width_, height_, windowDc, 0, 0, SRCCOPY);
+        SelectObject(memoryDc, previous);
+        BITMAPINFOHEADER header{sizeof(header), width_, -height_, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+        GetDIBits(memoryDc, bitmap.get(), 0, static_cast<UINT>(height_), pixels_.data(),
+                  reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
+        DeleteDC(memoryDc);
+        ReleaseDC(window, windowDc);
+    }
+
+    // The colour at a point of `control`'s client area, as 0x00BBGGRR.
+    COLORREF At(HWND control, int x, int y) const {
+        POINT point{x, y};
+        MapWindowPoints(control, window_, &point, 1);
+        const DWORD bgr = pixels_.at(static_cast<size_t>(point.y) * static_cast<size_t>(width_) +
+                                     static_cast<size_t>(point.x));
+        return RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF);
+    }
+
+  private:
+    HWND window_;
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<DWORD> pixels_;
+};
+
+class PaintedStyle : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        vcl::InitializePlatformModules();
+        vcl::TStyleManager::UseSystemLook();
+        form = std::make_unique<TForm1>();
+        Form1 = form.get();
+        form->Show();
+        ui_testing::Pump();
+    }
+    void TearDown() override {
+        vcl::TStyleManager::UseSystemLook();
+        Form1 = nullptr;
+        form.reset();
+        ui_testing::Pump();
+    }
+
+    // Puts the style in force and waits for the window to show it.
+    const vcl::TStyleDescription& Apply(std::u16string_view name) {
+        EXPECT_TRUE(vcl::TStyleManager::TrySetStyle(name, false));
+        ui_testing::Pump();
+        Sleep(100);
+        ui_testing::Pump();
+        return *vcl::TStyleManager::ActiveStyle();
+    }
+
+    // Colours at places that belong to one control each.
+    struct Sample {
+        COLORREF page;    // the conversion page, between the controls
+        COLORREF status;  // the status bar, past its text
+        COLORREF button;  // the middle-left of the clear button's face
+        COLORREF memo;    // inside the results area
+        COLORREF selectedTab;
+        COLORREF otherTab;
+    };
+    Sample Read() const {
+        const ClientPixels pixels(form->Handle());
+        const auto inside = [](HWND window, int dx, int dy) {
+            RECT r{};
+            GetClientRect(window, &r);
+            return POINT{dx >= 0 ? dx : r.right + dx, dy >= 0 ? dy : r.bottom + dy};
+        };
+        RECT tab0{};
+        RECT tab1{};
+        SendMessageW(form->PageControl1->Handle(), TCM_GETITEMRECT, 0,
+                     reinterpret_cast<LPARAM>(&tab0));
+        SendMessageW(form->PageControl1->Handle(), TCM_GETITEMRECT, 1,
+                     reinterpret_cast<LPARAM>(&tab1));
+        const POINT status = inside(form->StatusBar1->Handle(), -10, 10);
+        const POINT memo = inside(form->Memo1->Handle(), 30, 100);
+        const HWND group = form->GroupBox2->Handle();
+        const HWND tabs = form->PageControl1->Handle();
+        return {pixels.At(group, 200, 285),
+                pixels.At(form->StatusBar1->Handle(), status.x, status.y),
+                pixels.At(form->Button4->Handle(), 4, 12),
+                pixels.At(form->Memo1->Handle(), memo.x, memo.y),
+                pixels.At(tabs, tab0.left + 3, (tab0.top + tab0.bottom) / 2),
+                pixels.At(tabs, tab1.left + 3, (tab1.top + tab1.bottom) / 2)};
+    }
+
+    void Save(const char* name) const {
+        CreateDirectoryA(VANTELLE_SCREENSHOT_DIR, nullptr);
+        EXPECT_TRUE(ui_testing::SaveClientAreaAsBmp(
+            form->Handle(), std::string(VANTELLE_SCREENSHOT_DIR) + "/" + name));
+    }
+
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(PaintedStyle, EachStyleColoursTheWindowAndItsControls) {
+    const Sample native = Read();
+    for (const auto& [name, file] : {std::pair{u"Amethyst Kamri", "style-amethyst-kamri.bmp"},
+                                     std::pair{u"Obsidian", "style-obsidian.bmp"}}) {
+        const vcl::TStyleDescription& style = Apply(name);
+        const Sample painted = Read();
+        EXPECT_EQ(painted.page, style.Color(TStyleColor::Surface)) << "page";
+        EXPECT_EQ(painted.status, style.Color(TStyleColor::Status)) << "status bar";
+        EXPECT_EQ(painted.button, style.Color(TStyleColor::Button)) << "button";
+        EXPECT_EQ(painted.memo, style.Color(TStyleColor::Field)) << "results area";
+        EXPECT_EQ(painted.selectedTab, style.Color(TStyleColor::TabSelected)) << "shown page's tab";
+        EXPECT_EQ(painted.otherTab, style.Color(TStyleColor::Tab)) << "other tab";
+        EXPECT_NE(painted.page, native.page);
+        Save(file);
+    }
+    vcl::TStyleManager::UseSystemLook();
+    ui_testing::Pump();
+    EXPECT_EQ(Read().page, native.page) << "the system's look comes back";
+}
+
+// The results area's text takes the style's field text instead of its red.
+TEST_F(PaintedStyle, ResultsAreaTextTakesTheStyleColourNotRed) {
+    const vcl::TStyleDescription& style = Apply(u"Obsidian");
+    HDC dc = GetDC(form->Memo1->Handle());
+    SendMessageW(form->GroupBox2->Handle(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+                 reinterpret_cast<LPARAM>(form->Memo1->Handle()));
+    EXPECT_EQ(GetTextColor(dc), style.Color(TStyleColor::FieldText));
+    vcl::TStyleManager::UseSystemLook();
+    SendMessageW(form->GroupBox2->Handle(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+                 reinterpret_cast<LPARAM>(form->Memo1->Handle()));
+    EXPECT_EQ(GetTextColor(dc), RGB(255, 0, 0));
+    ReleaseDC(form->Memo1->Handle(), dc);
+}
+
+}  // namespace
