@@ -32,7 +32,7 @@ void TForm1::Button1Click(TObject*) {
 void TForm1::Button2Click(TObject*) {
     const std::u16string address =
         u"http://" + std::u16string(UpdatePageHost) + u"/?qq=" + SoftName + Edit_SoftVer->Text();
-    ShellExecuteW(Handle(), nullptr, ToWide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    OpenWithShell(Handle(), nullptr, ToWide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 // The target list takes no character of its own but these; its selection can

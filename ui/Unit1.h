@@ -17,6 +17,9 @@
 #include "platform/vcl/tab_sheet.h"
 #include "settings.h"
 
+// After the platform headers, which bring windows.h.
+#include <shellapi.h>
+
 // The program identifier and the display title; empty until FormCreate.
 extern std::u16string SoftName;
 extern std::u16string SoftTitle;
@@ -53,6 +56,11 @@ class TForm1 : public vcl::TForm {
     // The host the convert and probe commands ask. The program keeps the
     // build's setting; tests point it at a peer of their own.
     std::u16string ServiceHost = ConversionServiceHost;
+
+    // The shell call of the update command. The program keeps the system's;
+    // tests put a recorder of the same signature in its place.
+    using TShellExecute = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
+    TShellExecute OpenWithShell = ShellExecuteW;
 
   private:
     void CreateWindowComponents();
