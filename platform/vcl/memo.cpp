@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/vcl/style_painter.h"
 #include "platform/vcl/win_text.h"
 
 namespace vcl {
@@ -33,6 +34,10 @@ void TMemo::SetBevelKind(TBevelKind kind) {
 // The stock frame painting puts the client edge at the window's outer edge;
 // the bevel takes that place and the client edge is drawn again inside it.
 void TMemo::PaintBevel() {
+    if (StyleActive()) {
+        PaintStyledBeveledEdge(Handle(), kTileBevelWidth);
+        return;
+    }
     HDC dc = GetWindowDC(Handle());
     RECT frame{};
     GetWindowRect(Handle(), &frame);

@@ -132,4 +132,24 @@ void PaintStyledClientEdge(HWND window) {
     ReleaseDC(window, dc);
 }
 
+void PaintStyledBeveledEdge(HWND window, int bevelWidth) {
+    HDC dc = GetWindowDC(window);
+    if (dc == nullptr) {
+        return;
+    }
+    RECT bounds{};
+    GetWindowRect(window, &bounds);
+    RECT ring{0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
+    for (int i = 0; i < bevelWidth; ++i) {
+        FrameRect(dc, &ring, StyleBrush(TStyleColor::Surface));
+        InflateRect(&ring, -1, -1);
+    }
+    const bool focused = GetFocus() == window;
+    FrameRect(dc, &ring,
+              StyleBrush(focused ? TStyleColor::FieldBorderFocused : TStyleColor::FieldBorder));
+    InflateRect(&ring, -1, -1);
+    FrameRect(dc, &ring, StyleBrush(TStyleColor::Field));
+    ReleaseDC(window, dc);
+}
+
 }  // namespace vcl

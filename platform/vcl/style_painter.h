@@ -43,6 +43,10 @@ void ApplyStyleToFrame(HWND window);
 // the style's field border (the focused one while it has the focus).
 void PaintStyledClientEdge(HWND window);
 
+// The frame of a field with a tile bevel around its client edge, drawn over
+// the whole non-client ring: the bevel in the surface colour, then the edge.
+void PaintStyledBeveledEdge(HWND window, int bevelWidth);
+
 // NM_CUSTOMDRAW of a push button: draws it whole at the prepaint stage.
 // False with no style, which leaves the button to the system.
 bool PaintStyledButton(const NMCUSTOMDRAW& draw, LRESULT& result);
