@@ -22,7 +22,9 @@ struct RatioDeclaration {
 
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
-    explicit RatioReporter(std::vector<RatioDeclaration> ratios) : ratios_(std::move(ratios)) {}
+    // Plain tables: the report is read in logs and copied into BENCHMARKS.md.
+    explicit RatioReporter(std::vector<RatioDeclaration> ratios)
+        : ConsoleReporter(OO_Tabular), ratios_(std::move(ratios)) {}
     void ReportRuns(const std::vector<Run>& runs) override;
     // One line per case: both times, the ratio and whether it meets its target.
     void PrintRatios(std::ostream& out) const;
