@@ -61,7 +61,7 @@ void TComboBox::FitClosedHeight() {
     if (window == nullptr) {
         return;
     }
-    const int wanted = Height();
+    const int wanted = Scale(Height());
     const auto fieldHeight = [&](int height) {
         SendMessageW(window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height);
     };
@@ -73,7 +73,7 @@ void TComboBox::FitClosedHeight() {
         fieldHeight(wanted - frame);
     }
     const int itemHeight = static_cast<int>(SendMessageW(window, CB_GETITEMHEIGHT, 0, 0));
-    SetWindowPos(window, nullptr, 0, 0, Width(), wanted + itemHeight * kDropDownCount + 2,
+    SetWindowPos(window, nullptr, 0, 0, Scale(Width()), wanted + itemHeight * kDropDownCount + 2,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

@@ -19,7 +19,8 @@ TFont::TFont(const TFont& other)
       height_(other.height_),
       color_(other.color_),
       charset_(other.charset_),
-      weight_(other.weight_) {}
+      weight_(other.weight_),
+      pixelsPerInch_(other.pixelsPerInch_) {}
 
 TFont& TFont::operator=(const TFont& other) {
     if (this != &other) {
@@ -28,6 +29,7 @@ TFont& TFont::operator=(const TFont& other) {
         color_ = other.color_;
         charset_ = other.charset_;
         weight_ = other.weight_;
+        pixelsPerInch_ = other.pixelsPerInch_;
         Changed();
     }
     return *this;
@@ -48,6 +50,13 @@ void TFont::SetColor(TColor color) {
     Changed();
 }
 
+void TFont::SetPixelsPerInch(int pixelsPerInch) {
+    if (pixelsPerInch > 0 && pixelsPerInch != pixelsPerInch_) {
+        pixelsPerInch_ = pixelsPerInch;
+        Changed();
+    }
+}
+
 void TFont::SetCharset(BYTE charset) {
     charset_ = charset;
     Changed();
@@ -64,7 +73,7 @@ void TFont::AssignLogFont(const LOGFONTW& font) {
 HFONT TFont::Handle() const {
     if (!handle_) {
         LOGFONTW font{};
-        font.lfHeight = height_;
+        font.lfHeight = MulDiv(height_, pixelsPerInch_, 96);
         font.lfWeight = weight_;
         font.lfCharSet = charset_;
         font.lfOutPrecision = OUT_DEFAULT_PRECIS;

@@ -29,6 +29,10 @@ class TFont {
     BYTE Charset() const { return charset_; }
     void SetCharset(BYTE charset);
 
+    // The dots per inch the GDI font is made for; Height is given for 96.
+    int PixelsPerInch() const { return pixelsPerInch_; }
+    void SetPixelsPerInch(int pixelsPerInch);
+
     // Takes every setting of a logical font the system supplies.
     void AssignLogFont(const LOGFONTW& font);
 
@@ -46,6 +50,7 @@ class TFont {
     TColor color_;
     BYTE charset_;
     LONG weight_;
+    int pixelsPerInch_ = 96;
     mutable UniqueFont handle_;
 };
 

@@ -12,6 +12,39 @@ constexpr DWORD kFormStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_WINDOWEDGE | WS_EX_CONTROLPARENT;
 
+using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+using AdjustWindowRectExForDpiFunction = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+
+// Looked up at run time: both are missing from systems before Windows 10.
+FARPROC User32Function(const char* name) {
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    return user32 != nullptr ? GetProcAddress(user32, name) : nullptr;
+}
+
+// The window's DPI, or, where the system cannot tell it, the screen's.
+int WindowDpi(HWND window) {
+    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFunction>(
+        reinterpret_cast<void*>(User32Function("GetDpiForWindow")));
+    if (getDpiForWindow != nullptr) {
+        if (const UINT dpi = getDpiForWindow(window); dpi != 0) {
+            return static_cast<int>(dpi);
+        }
+    }
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+void AdjustFrameForDpi(RECT& frame, int dpi) {
+    static const auto adjustForDpi = reinterpret_cast<AdjustWindowRectExForDpiFunction>(
+        reinterpret_cast<void*>(User32Function("AdjustWindowRectExForDpi")));
+    if (adjustForDpi == nullptr ||
+        !adjustForDpi(&frame, kFormStyle, FALSE, kFormExStyle, static_cast<UINT>(dpi))) {
+        AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExStyle);
+    }
+}
+
 TForm*& MainFormSlot() {
     static TForm* mainForm = nullptr;
     return mainForm;
@@ -25,6 +58,7 @@ TForm::TForm() : TWinControl(nullptr) {
     SetBounds({0, 0, 320, 240});
     CreateHandle({nullptr, kFormStyle, kFormExStyle});
     ApplyStyleToFrame(Handle());
+    SetDpi(WindowDpi(Handle()));
     if (MainFormSlot() == nullptr) {
         MainFormSlot() = this;
     }
@@ -48,10 +82,37 @@ int TForm::ClientHeight() const {
     return ClientSize().cy;
 }
 
+// The client size is given for 96 DPI, like the controls' bounds.
 void TForm::SetClientSize(int width, int height) {
-    RECT frame{0, 0, width, height};
-    AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExStyle);
-    SetBounds({Left(), Top(), frame.right - frame.left, frame.bottom - frame.top});
+    designClient_ = {width, height};
+    FitFrameToClient(Left(), Top());
+}
+
+// The frame is reckoned for the DPI, then put right by what the window
+// really has as its client area: a system may keep its frame at another DPI.
+void TForm::FitFrameToClient(int left, int top) {
+    const SIZE wanted{Scale(designClient_.cx), Scale(designClient_.cy)};
+    RECT frame{0, 0, wanted.cx, wanted.cy};
+    AdjustFrameForDpi(frame, Dpi());
+    SetBounds({left, top, frame.right - frame.left, frame.bottom - frame.top});
+    const SIZE actual = ClientSize();
+    if (Handle() != nullptr && (actual.cx != wanted.cx || actual.cy != wanted.cy)) {
+        SetBounds({left, top, Width() + wanted.cx - actual.cx, Height() + wanted.cy - actual.cy});
+    }
+}
+
+// WM_DPICHANGED: wParam the new DPI (LOWORD for x), lParam the place the
+// system suggests. The form keeps the suggested corner, and sizes its frame
+// for the client area of its design at the new DPI.
+void TForm::DpiChanged(int dpi, const RECT& suggested) {
+    SetDpi(dpi);
+    if (designClient_.cx > 0 && designClient_.cy > 0) {
+        FitFrameToClient(suggested.left, suggested.top);
+    } else {
+        SetBounds({suggested.left, suggested.top, suggested.right - suggested.left,
+                   suggested.bottom - suggested.top});
+    }
+    Realign();
 }
 
 void TForm::Show() {
@@ -121,6 +182,10 @@ void TForm::WndProc(TMessage& message) {
         case WM_ERASEBKGND:
             EraseBackground(reinterpret_cast<HDC>(message.WParam));
             message.Result = 1;
+            return;
+        case WM_DPICHANGED:
+            DpiChanged(LOWORD(message.WParam), *reinterpret_cast<const RECT*>(message.LParam));
+            message.Result = 0;
             return;
         case WM_SIZE:
             // A minimized form keeps its controls where they were.

@@ -19,8 +19,11 @@ class TForm : public TWinControl {
 
     int ClientWidth() const;
     int ClientHeight() const;
-    // Sizes the window so that its client area has this size.
+    // Sizes the window so that its client area has this size (given for 96
+    // DPI, like the controls' bounds).
     void SetClientSize(int width, int height);
+    // The form has moved to a screen of another DPI (WM_DPICHANGED).
+    void DpiChanged(int dpi, const RECT& suggested);
 
     // Shows the window, centred on the screen the first time.
     void Show();
@@ -45,6 +48,9 @@ class TForm : public TWinControl {
     void RestoreFocus();
     void FocusControl(TWinControl& control, bool byTab);
 
+    void FitFrameToClient(int left, int top);
+
+    SIZE designClient_{};
     HWND lastFocus_ = nullptr;
     bool shownBefore_ = false;
 };

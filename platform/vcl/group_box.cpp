@@ -18,7 +18,8 @@ void TGroupBox::Paint(HDC dc) {
     const HGDIOBJ previous = SelectObject(dc, Font.Handle());
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
-    RECT frame{0, metrics.tmHeight / 2 - 1, Width(), Height()};
+    const SIZE client = ClientSize();
+    RECT frame{0, metrics.tmHeight / 2 - 1, client.cx, client.cy};
     if (StyleActive()) {
         PaintStyledGroupFrame(dc, frame);
     } else {

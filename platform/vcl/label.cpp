@@ -46,12 +46,12 @@ void TLabel::FitToText() {
     }
     HDC dc = GetDC(window);
     const HGDIOBJ previous = SelectObject(dc, Font.Handle());
-    RECT area{0, 0, Width(), 0};
+    RECT area{0, 0, Scale(Width()), 0};
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
               DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_LEFT);
     SelectObject(dc, previous);
     ReleaseDC(window, dc);
-    TWinControl::SetBounds({Left(), Top(), area.right, area.bottom});
+    TWinControl::SetBounds({Left(), Top(), Unscale(area.right), Unscale(area.bottom)});
 }
 
 }  // namespace vcl

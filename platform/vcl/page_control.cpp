@@ -111,7 +111,7 @@ void TPageControl::SetStyle(TTabStyle style) {
 
 // TCM_SETITEMSIZE: LOWORD the width (used only with fixed-width tabs), HIWORD the height.
 void TPageControl::SetTabHeight(int height) {
-    SendMessageW(Handle(), TCM_SETITEMSIZE, 0, MAKELPARAM(0, height));
+    SendMessageW(Handle(), TCM_SETITEMSIZE, 0, MAKELPARAM(0, Scale(height)));
     PlacePages();
 }
 
@@ -134,11 +134,14 @@ void TPageControl::PlacePages() {
     GetClientRect(Handle(), &area);
     const RECT client = area;
     SendMessageW(Handle(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
-    area.left = client.left + kPageMargin;
-    area.right = client.right - kPageMargin;
-    area.bottom = client.bottom - kPageMargin;
+    area.left = client.left + Scale(kPageMargin);
+    area.right = client.right - Scale(kPageMargin);
+    area.bottom = client.bottom - Scale(kPageMargin);
+    // Pages are placed, like every child, in lengths for 96 DPI.
+    const TBounds place{Unscale(area.left), Unscale(area.top), Unscale(area.right - area.left),
+                        Unscale(area.bottom - area.top)};
     for (TTabSheet* page : pages_) {
-        page->SetBounds({area.left, area.top, area.right - area.left, area.bottom - area.top});
+        page->SetBounds(place);
     }
 }
 

@@ -54,7 +54,7 @@ void TStatusBar::UpdateParts() {
     std::vector<int> rightEdges;
     int edge = 0;
     for (const TStatusPanel& panel : panels_) {
-        edge += panel.Width();
+        edge += Scale(panel.Width());
         rightEdges.push_back(edge);
     }
     if (!rightEdges.empty()) {

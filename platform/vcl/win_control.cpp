@@ -51,9 +51,11 @@ void TWinControl::CreateHandle(const TCreateParams& params) {
     HWND parentWindow = parent_ != nullptr ? parent_->Handle() : nullptr;
     const wchar_t* className =
         params.StockClassName != nullptr ? params.StockClassName : OwnWindowClassName();
-    HWND window = CreateWindowExW(params.ExStyle, className, L"", style, bounds_.Left, bounds_.Top,
-                                  bounds_.Width, bounds_.Height, parentWindow, nullptr,
-                                  GetModuleHandleW(nullptr), this);
+    Font.SetPixelsPerInch(Dpi());
+    const TBounds place = WindowBounds();
+    HWND window =
+        CreateWindowExW(params.ExStyle, className, L"", style, place.Left, place.Top, place.Width,
+                        place.Height, parentWindow, nullptr, GetModuleHandleW(nullptr), this);
     if (window == nullptr) {
         return;
     }
@@ -101,11 +103,40 @@ void TWinControl::SetBounds(const TBounds& bounds) {
     MoveWindowToBounds();
 }
 
+TBounds TWinControl::WindowBounds() const {
+    if (parent_ == nullptr) {
+        return bounds_;
+    }
+    return {Scale(bounds_.Left), Scale(bounds_.Top), Scale(bounds_.Width), Scale(bounds_.Height)};
+}
+
 void TWinControl::MoveWindowToBounds() {
     if (handle_ != nullptr) {
-        SetWindowPos(handle_, nullptr, bounds_.Left, bounds_.Top, bounds_.Width, bounds_.Height,
+        const TBounds place = WindowBounds();
+        SetWindowPos(handle_, nullptr, place.Left, place.Top, place.Width, place.Height,
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
+}
+
+void TWinControl::SetDpi(int dpi) {
+    if (dpi <= 0 || dpi == dpi_) {
+        return;
+    }
+    dpi_ = dpi;
+    ApplyDpiToTree(dpi);
+}
+
+// Each control takes its font for the new DPI and its scaled place; the
+// derived controls fit themselves again through SetBounds and ApplyFont.
+void TWinControl::ApplyDpiToTree(int dpi) {
+    Font.SetPixelsPerInch(dpi);
+    if (parent_ != nullptr) {
+        SetBounds(bounds_);
+    }
+    for (TWinControl* child : controls_) {
+        child->ApplyDpiToTree(dpi);
+    }
+    Realign();
 }
 
 void TWinControl::SetAlign(TAlign align) {
@@ -118,7 +149,8 @@ void TWinControl::SetAlign(TAlign align) {
 // Controls keep to their edges in creation order, each taking its strip off
 // what the ones before it left.
 void TWinControl::Realign() {
-    const SIZE client = ClientSize();
+    const SIZE pixels = ClientSize();
+    const SIZE client{Unscale(pixels.cx), Unscale(pixels.cy)};
     int top = 0;
     int bottom = client.cy;
     for (TWinControl* child : controls_) {

@@ -43,6 +43,14 @@ class TWinControl : public TObject {
     int Height() const { return bounds_.Height; }
     virtual void SetBounds(const TBounds& bounds);
 
+    // The dots per inch of the form's screen. A child's bounds and every
+    // font are given for 96 DPI and shown scaled, so the window looks as it
+    // does at 96 DPI, only sharper; a form's own bounds are screen pixels.
+    int Dpi() const { return parent_ != nullptr ? parent_->Dpi() : dpi_; }
+    // A length given for 96 DPI, in pixels now, and back.
+    int Scale(int length) const { return MulDiv(length, Dpi(), 96); }
+    int Unscale(int pixels) const { return MulDiv(pixels, 96, Dpi()); }
+
     // Keeps the control to an edge of its parent's client area, across its width.
     TAlign Align() const { return align_; }
     void SetAlign(TAlign align);
@@ -114,6 +122,9 @@ class TWinControl : public TObject {
     void EraseBackground(HDC dc);
     // The client size of the window, in pixels.
     SIZE ClientSize() const;
+    // For a form: takes the DPI of its screen; every control is placed and
+    // lettered anew for it.
+    void SetDpi(int dpi);
     // Fields have a client edge, which a visual style draws in its own colours.
     bool HasClientEdge() const;
     void RedrawStyledClientEdge();
@@ -128,6 +139,9 @@ class TWinControl : public TObject {
     // After WM_NCDESTROY: the window is gone, the object stays.
     void ReleaseHandle();
     void MoveWindowToBounds();
+    // The bounds in pixels of the window: a child's scaled, a form's as given.
+    TBounds WindowBounds() const;
+    void ApplyDpiToTree(int dpi);
     void ForgetChild(TWinControl* child);
 
     TWinControl* parent_;
@@ -140,6 +154,7 @@ class TWinControl : public TObject {
     int tabOrder_;
     bool tabStop_ = false;
     TColor color_ = clBtnFace;
+    int dpi_ = 96;
     UniqueBrush ownBrush_;
     std::u16string imeName_;
 };
