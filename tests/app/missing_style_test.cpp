@@ -1,5 +1,6 @@
-// The start-up sequence in a program that carries no styles: one error box
-// names the missing style and offers a single Close button, and start-up
+// The start-up sequence in a program that carries no style, only a damaged
+// resource under the name of one: the damaged one is passed over, one error
+// box names the missing style and offers a single Close button, and start-up
 // then goes on in the system's look.
 #include <gtest/gtest.h>
 
@@ -55,6 +56,7 @@ TEST(MissingStyle, OneBoxNamesTheStyleAndStartUpGoesOnInTheSystemLook) {
     EXPECT_EQ(steps.back(), app::kStepShutDown);
     EXPECT_TRUE(windowWithoutStyle);
     EXPECT_EQ(caption, u"Vantelle1.01.20150422");
+    EXPECT_TRUE(vcl::TStyleManager::StyleNames().empty());
 }
 
 // Without the error flag the manager only says no.

@@ -142,6 +142,11 @@ TEST_F(PaintedStyle, EachStyleColoursTheWindowAndItsControls) {
         EXPECT_EQ(painted.otherTab, style.Color(TStyleColor::Tab)) << "other tab";
         EXPECT_NE(painted.page, native.page);
         Save(file);
+        form->PageControl1->SetActivePageIndex(1);
+        ui_testing::Pump();
+        Save((std::string("about-") + file).c_str());
+        form->PageControl1->SetActivePageIndex(0);
+        ui_testing::Pump();
     }
     vcl::TStyleManager::UseSystemLook();
     ui_testing::Pump();
