@@ -1,5 +1,6 @@
 #include "platform/vcl/combo_box.h"
 
+#include "platform/vcl/style_drop_list.h"
 #include "platform/vcl/style_painter.h"
 #include "platform/vcl/win_text.h"
 
@@ -26,6 +27,7 @@ TComboBox::TComboBox(TWinControl* parent) : TWinControl(parent) {
     SetColor(clWindow);
     SetBounds({0, 0, 145, 21});
     CreateHandle({L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0});
+    FollowDropListWithStyle(Handle());
     FitClosedHeight();
 }
 

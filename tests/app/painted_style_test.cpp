@@ -153,6 +153,32 @@ TEST_F(PaintedStyle, EachStyleColoursTheWindowAndItsControls) {
     EXPECT_EQ(Read().page, native.page) << "the system's look comes back";
 }
 
+// The open list of a drop-down list box: entries on the field colour, the
+// picked one in the selection colour.
+TEST_F(PaintedStyle, OpenDropListTakesTheStyleColours) {
+    const vcl::TStyleDescription& style = Apply(u"Obsidian");
+    HWND box = form->fromCurrency->Handle();
+    SendMessageW(box, CB_SHOWDROPDOWN, TRUE, 0);
+    ui_testing::Pump();
+    Sleep(100);
+    ui_testing::Pump();
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof(info);
+    ASSERT_TRUE(GetComboBoxInfo(box, &info));
+    ASSERT_TRUE(IsWindowVisible(info.hwndList));
+    RECT picked{};
+    RECT other{};
+    SendMessageW(info.hwndList, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&picked));
+    SendMessageW(info.hwndList, LB_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&other));
+    const ClientPixels pixels(info.hwndList);
+    EXPECT_EQ(pixels.At(info.hwndList, picked.right - 4, (picked.top + picked.bottom) / 2),
+              style.Color(TStyleColor::Selection));
+    EXPECT_EQ(pixels.At(info.hwndList, other.right - 4, (other.top + other.bottom) / 2),
+              style.Color(TStyleColor::Field));
+    SendMessageW(box, CB_SHOWDROPDOWN, FALSE, 0);
+    ui_testing::Pump();
+}
+
 // The results area's text takes the style's field text instead of its red.
 TEST_F(PaintedStyle, ResultsAreaTextTakesTheStyleColourNotRed) {
     const vcl::TStyleDescription& style = Apply(u"Obsidian");
