@@ -24,7 +24,7 @@ constexpr wchar_t kMainIconName[] = L"MAINICON";
 // system's sizes for both. Shared icons belong to the system's cache.
 void GiveProgramIcon(HWND window) {
     HINSTANCE module = GetModuleHandleW(nullptr);
-    if (FindResourceW(module, kMainIconName, MAKEINTRESOURCEW(14)) == nullptr) {  // RT_GROUP_ICON
+    if (FindResourceW(module, kMainIconName, RT_GROUP_ICON) == nullptr) {
         return;
     }
     const auto load = [&](int widthMetric, int heightMetric) {

@@ -153,6 +153,41 @@ TEST_F(PaintedStyle, EachStyleColoursTheWindowAndItsControls) {
     EXPECT_EQ(Read().page, native.page) << "the system's look comes back";
 }
 
+// A push button's looks: its face for normal, pressed and disabled, and the
+// focus frame at its edge.
+TEST_F(PaintedStyle, PushButtonShowsEachStateInTheStyle) {
+    const vcl::TStyleDescription& style = Apply(u"Amethyst Kamri");
+    HWND button = form->Button4->Handle();
+    RECT client{};
+    GetClientRect(button, &client);
+    const int middle = client.bottom / 2;
+    const auto face = [&] { return ClientPixels(form->Handle()).At(button, 4, middle); };
+    const auto edge = [&] { return ClientPixels(form->Handle()).At(button, 1, middle); };
+    const auto settle = [] {
+        ui_testing::Pump();
+        Sleep(50);
+        ui_testing::Pump();
+    };
+    form->Button1->SetFocus();
+    settle();
+    EXPECT_EQ(face(), style.Color(TStyleColor::Button)) << "normal";
+    EXPECT_EQ(edge(), style.Color(TStyleColor::Button)) << "no focus frame";
+
+    SendMessageW(button, BM_SETSTATE, TRUE, 0);
+    settle();
+    EXPECT_EQ(face(), style.Color(TStyleColor::ButtonPressed)) << "pressed";
+    SendMessageW(button, BM_SETSTATE, FALSE, 0);
+
+    EnableWindow(button, FALSE);
+    settle();
+    EXPECT_EQ(face(), style.Color(TStyleColor::ButtonDisabled)) << "disabled";
+    EnableWindow(button, TRUE);
+
+    form->Button4->SetFocus();
+    settle();
+    EXPECT_EQ(edge(), style.Color(TStyleColor::Focus)) << "focused";
+}
+
 // The open list of a drop-down list box: entries on the field colour, the
 // picked one in the selection colour.
 TEST_F(PaintedStyle, OpenDropListTakesTheStyleColours) {
