@@ -22,8 +22,7 @@ bool IsXmlTextSubtype(std::string_view subtype) {
 // appending one character at a time checks the capacity for every byte.
 std::u16string OneCharacterPerByte(std::string_view bytes) {
     std::u16string text(bytes.size(), u'\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        text[i] = static_cast<unsigned char>(bytes[i]);
+    for (std::size_t i = 0; i < bytes.size(); ++i) text[i] = static_cast<unsigned char>(bytes[i]);
     return text;
 }
 
