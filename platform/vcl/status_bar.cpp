@@ -83,6 +83,9 @@ std::u16string TStatusPanel::Text() const {
 void TStatusPanel::SetText(std::u16string_view text) {
     SendMessageW(bar_.Handle(), SB_SETTEXTW, static_cast<WPARAM>(index_),
                  reinterpret_cast<LPARAM>(ToWide(text).c_str()));
+    // The control repaints only the place it recorded for the panel; the
+    // styled bar draws the panel over the whole bar, so all of it is redrawn.
+    InvalidateRect(bar_.Handle(), nullptr, FALSE);
 }
 
 }  // namespace vcl

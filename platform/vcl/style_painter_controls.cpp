@@ -116,6 +116,11 @@ void PaintStyledStatusBar(HWND statusBar, HDC dc) {
         SendMessageW(statusBar, SB_GETTEXTW, static_cast<WPARAM>(part),
                      reinterpret_cast<LPARAM>(text.data()));
         text.resize(static_cast<size_t>(length));
+        // The last panel runs to the end of the bar, whatever width the control
+        // recorded for it when its parts were set (the bar may have been narrower then).
+        if (part + 1 == parts) {
+            place.right = client.right;
+        }
         place.left += 4;
         DrawLabelText(dc, statusBar, text, place, StyleColor(TStyleColor::StatusText), true);
         if (part + 1 < parts) {

@@ -153,6 +153,37 @@ TEST_F(PaintedStyle, EachStyleColoursTheWindowAndItsControls) {
     EXPECT_EQ(Read().page, native.page) << "the system's look comes back";
 }
 
+// The status bar's panel text shows under a style, also when the style was in
+// force before the window was made, as at start-up.
+TEST(PaintedStatusBar, ShowsItsPanelTextUnderAStyle) {
+    vcl::InitializePlatformModules();
+    ASSERT_TRUE(vcl::TStyleManager::TrySetStyle(u"Amethyst Kamri", false));
+    const vcl::TStyleDescription& style = *vcl::TStyleManager::ActiveStyle();
+    auto form = std::make_unique<TForm1>();
+    Form1 = form.get();
+    form->Show();
+    ui_testing::Pump();
+    form->StatusBar1->Panels(0).SetText(u"数据参考时间:2015-04-22");
+    ui_testing::Pump();
+    Sleep(100);
+    ui_testing::Pump();
+    HWND bar = form->StatusBar1->Handle();
+    RECT client{};
+    GetClientRect(bar, &client);
+    const ClientPixels pixels(form->Handle());
+    int inked = 0;
+    for (int y = 2; y < client.bottom - 1; ++y) {
+        for (int x = 4; x < 150; ++x) {
+            if (pixels.At(bar, x, y) != style.Color(TStyleColor::Status)) ++inked;
+        }
+    }
+    EXPECT_GT(inked, 50) << "no text drawn in the status bar";
+    vcl::TStyleManager::UseSystemLook();
+    Form1 = nullptr;
+    form.reset();
+    ui_testing::Pump();
+}
+
 // A push button's looks: its face for normal, pressed and disabled, and the
 // focus frame at its edge.
 TEST_F(PaintedStyle, PushButtonShowsEachStateInTheStyle) {
