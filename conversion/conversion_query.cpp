@@ -76,11 +76,14 @@ std::optional<ConversionOutcome> ReadConversionReply(std::u16string_view body,
                                                      std::u16string_view fromEntry,
                                                      std::u16string_view toEntry) {
     const auto document = rtl::JsonDocument::Parse(rtl::TrimControlAndSpace(body));
-    if (!document || document->Root().Kind() != rtl::JsonKind::Object) return std::nullopt;
+    if (!document || document->Root().Kind() != rtl::JsonKind::Object)
+        return std::nullopt;
     const auto retData = document->Root().Find(u"retData");
-    if (!retData) return std::nullopt;
+    if (!retData)
+        return std::nullopt;
     const auto entries = EntryTexts(*retData);
-    if (!entries || entries->size() < kEntriesNeeded) return std::nullopt;
+    if (!entries || entries->size() < kEntriesNeeded)
+        return std::nullopt;
 
     const std::u16string amount = rtl::ReplaceAll((*entries)[kAmountEntry], u"amount", u"");
     const std::u16string converted =
@@ -89,7 +92,8 @@ std::optional<ConversionOutcome> ReadConversionReply(std::u16string_view body,
     const std::u16string fromName = Piece(fromEntry, kNamePiece);
     const std::u16string toName = Piece(toEntry, kNamePiece);
 
-    std::u16string result = amount + fromName + u"可兑换" + converted + toName + u"\r\n汇率:" + rate;
+    std::u16string result =
+        amount + fromName + u"可兑换" + converted + toName + u"\r\n汇率:" + rate;
     ConversionOutcome outcome;
     outcome.ResultText = WithoutQuotesAndColons(result);
     // The caption goes in after the colons are gone, so its own colon stays.

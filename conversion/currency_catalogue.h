@@ -11,11 +11,10 @@ namespace conversion {
 
 // Chinese name, one space, ISO 4217 code: "人民币 CNY".
 inline constexpr std::array<std::u16string_view, 24> kCurrencyCatalogue = {
-    u"人民币 CNY",   u"美元 USD",       u"台币 TWD",       u"港币 HKD",
-    u"澳门元 MOP",   u"欧元 EUR",       u"英镑 GBP",       u"瑞典克朗 SEK",
-    u"日元 JPY",     u"韩元 KRW",       u"俄罗斯卢布 RUB", u"加拿大元 CAD",
-    u"澳元 AUD",     u"新西兰元 NZD",   u"新加坡元 SGD",   u"印度卢比 INR",
-    u"泰铢 THB",     u"越南盾 VND",     u"马来西亚元 MYR", u"印尼盾 IDR",
+    u"人民币 CNY",     u"美元 USD",     u"台币 TWD",         u"港币 HKD",         u"澳门元 MOP",
+    u"欧元 EUR",       u"英镑 GBP",     u"瑞典克朗 SEK",     u"日元 JPY",         u"韩元 KRW",
+    u"俄罗斯卢布 RUB", u"加拿大元 CAD", u"澳元 AUD",         u"新西兰元 NZD",     u"新加坡元 SGD",
+    u"印度卢比 INR",   u"泰铢 THB",     u"越南盾 VND",       u"马来西亚元 MYR",   u"印尼盾 IDR",
     u"菲律宾比索 PHP", u"埃及镑 EGP",   u"阿联酋迪拉姆 AED", u"巴基斯坦卢比 PKR",
 };
 

@@ -6,10 +6,16 @@ namespace {
 
 constexpr char16_t kReplacementCharacter = u'\uFFFD';
 
-bool IsControlOrSpace(char16_t c) { return c <= u' '; }
+bool IsControlOrSpace(char16_t c) {
+    return c <= u' ';
+}
 
-bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool IsHighSurrogate(char32_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char32_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 void AppendUtf16(std::u16string& out, char32_t c) {
     if (c < 0x10000) {
@@ -49,14 +55,22 @@ struct Utf8Lead {
 };
 
 Utf8Lead ClassifyUtf8Lead(unsigned char lead) {
-    if (lead < 0x80) return {1, 0, 0};
-    if (lead >= 0xC2 && lead <= 0xDF) return {2, 0x80, 0xBF};
-    if (lead == 0xE0) return {3, 0xA0, 0xBF};
-    if (lead == 0xED) return {3, 0x80, 0x9F};
-    if (lead >= 0xE1 && lead <= 0xEF) return {3, 0x80, 0xBF};
-    if (lead == 0xF0) return {4, 0x90, 0xBF};
-    if (lead >= 0xF1 && lead <= 0xF3) return {4, 0x80, 0xBF};
-    if (lead == 0xF4) return {4, 0x80, 0x8F};
+    if (lead < 0x80)
+        return {1, 0, 0};
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return {2, 0x80, 0xBF};
+    if (lead == 0xE0)
+        return {3, 0xA0, 0xBF};
+    if (lead == 0xED)
+        return {3, 0x80, 0x9F};
+    if (lead >= 0xE1 && lead <= 0xEF)
+        return {3, 0x80, 0xBF};
+    if (lead == 0xF0)
+        return {4, 0x90, 0xBF};
+    if (lead >= 0xF1 && lead <= 0xF3)
+        return {4, 0x80, 0xBF};
+    if (lead == 0xF4)
+        return {4, 0x80, 0x8F};
     return {0, 0, 0};
 }
 
@@ -72,7 +86,8 @@ std::u16string_view TrimControlAndSpace(std::u16string_view text) {
 
 std::u16string ReplaceAll(std::u16string_view text, std::u16string_view from,
                           std::u16string_view to) {
-    if (from.empty()) return std::u16string(text);
+    if (from.empty())
+        return std::u16string(text);
     std::u16string out;
     out.reserve(text.size());
     size_t start = 0;
@@ -109,7 +124,8 @@ std::u16string Utf8ToUtf16(std::string_view text) {
             const auto next = static_cast<unsigned char>(text[i + taken]);
             const unsigned char low = taken == 1 ? kind.secondMin : 0x80;
             const unsigned char high = taken == 1 ? kind.secondMax : 0xBF;
-            if (next < low || next > high) break;
+            if (next < low || next > high)
+                break;
             c = (c << 6) | (next & 0x3F);
         }
         if (taken == static_cast<size_t>(kind.length)) {

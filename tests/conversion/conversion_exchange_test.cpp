@@ -19,7 +19,8 @@ std::string Reply(std::string_view head, std::string_view body) {
 }
 
 TEST(QueryConversionExchange, DefaultInputsSendTheExactRequestAndReadTheReply) {
-    LoopbackPeer peer(Reply("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n", kExample1Body));
+    LoopbackPeer peer(
+        Reply("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n", kExample1Body));
     const auto outcome = QueryConversion(u"人民币 CNY", u"美元 USD", u"100", peer.Host());
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->ResultText, u"100人民币 可兑换16.13美元 \r\n汇率 0.1613");
@@ -27,13 +28,16 @@ TEST(QueryConversionExchange, DefaultInputsSendTheExactRequestAndReadTheReply) {
 
     const auto requests = peer.Requests();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0],
-              "GET /microservice/currency?fromCurrency=CNY&toCurrency=USD&amount=100 HTTP/1.1\r\n"
-              "Host: 127.0.0.1:" + std::to_string(peer.Port()) + "\r\n"
-              "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"
-              "Accept-Encoding: identity\r\n"
-              "User-Agent: Mozilla/4.0 (compatible; MSIE 8.0; Windows NT 6.1; WOW64; Trident/4.0)\r\n"
-              "\r\n");
+    EXPECT_EQ(
+        requests[0],
+        "GET /microservice/currency?fromCurrency=CNY&toCurrency=USD&amount=100 HTTP/1.1\r\n"
+        "Host: 127.0.0.1:" +
+            std::to_string(peer.Port()) +
+            "\r\n"
+            "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"
+            "Accept-Encoding: identity\r\n"
+            "User-Agent: Mozilla/4.0 (compatible; MSIE 8.0; Windows NT 6.1; WOW64; Trident/4.0)\r\n"
+            "\r\n");
 }
 
 TEST(QueryConversionExchange, AFailingExchangeGivesNothing) {
@@ -54,12 +58,14 @@ TEST(QueryConversionExchange, AFailingExchangeGivesNothing) {
 
 TEST(QueryConversionExchange, TypedControlCharactersCannotAddHeaders) {
     LoopbackPeer peer(Reply("HTTP/1.1 200 OK\r\n", kExample1Body));
-    EXPECT_TRUE(QueryConversion(u"人民币 CNY", u"美元 USD", u"1\r\nCookie: x 二#frag", peer.Host()));
+    EXPECT_TRUE(
+        QueryConversion(u"人民币 CNY", u"美元 USD", u"1\r\nCookie: x 二#frag", peer.Host()));
     const auto requests = peer.Requests();
     ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].substr(0, requests[0].find("\r\n")),
-              "GET /microservice/currency?fromCurrency=CNY&toCurrency=USD&amount=1%0D%0ACookie: x ? "
-              "HTTP/1.1");
+    EXPECT_EQ(
+        requests[0].substr(0, requests[0].find("\r\n")),
+        "GET /microservice/currency?fromCurrency=CNY&toCurrency=USD&amount=1%0D%0ACookie: x ? "
+        "HTTP/1.1");
 }
 
 TEST(SendProbeRequest, SendsTheTimestampedRequestAndDropsWhateverComesBack) {

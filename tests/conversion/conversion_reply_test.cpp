@@ -26,9 +26,9 @@ TEST(ConversionReply, WorkedExampleWithAnObject) {
 }
 
 TEST(ConversionReply, WorkedExampleWithAnArray) {
-    const auto outcome =
-        Read(u"{\"retData\":[\"2015-04-21\",\"10:30\",\"EUR\",\"2.5\",\"JPY\",\"128.91\",\"322.275\"]}",
-             u"欧元 EUR", u"日元 JPY");
+    const auto outcome = Read(
+        u"{\"retData\":[\"2015-04-21\",\"10:30\",\"EUR\",\"2.5\",\"JPY\",\"128.91\",\"322.275\"]}",
+        u"欧元 EUR", u"日元 JPY");
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->ResultText, u"2.5欧元 可兑换322.275日元 \r\n汇率128.91");
     EXPECT_EQ(outcome->DateText, u"2015-04-21");
@@ -58,14 +58,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ConversionReplyCases,
     testing::Values(
         // Trimming takes control characters and spaces from both ends only.
-        ReplyCase{u" \r\n\t\x01{\"retData\":[0,1,2,3,4,5,6]}\x1f \n", u"3人民币 可兑换6美元 \r\n汇率5",
-                  u"0"},
+        ReplyCase{u" \r\n\t\x01{\"retData\":[0,1,2,3,4,5,6]}\x1f \n",
+                  u"3人民币 可兑换6美元 \r\n汇率5", u"0"},
         ReplyCase{u"{\"retData\":[0,1,2,3,4,5,6]}\u00a0", u"", u""},
         ReplyCase{u"{\"retData\":[0,1,2,3,4,5,6]}x", u"", u""},
         ReplyCase{u"\u3000{\"retData\":[0,1,2,3,4,5,6]}", u"", u""},
         // Not one JSON value, not an object, no or a wrongly typed retData.
-        ReplyCase{u"", u"", u""},
-        ReplyCase{u"   ", u"", u""},
+        ReplyCase{u"", u"", u""}, ReplyCase{u"   ", u"", u""},
         ReplyCase{u"<html></html>", u"", u""},
         ReplyCase{u"[{\"retData\":[0,1,2,3,4,5,6]}]", u"", u""},
         ReplyCase{u"{\"RetData\":[0,1,2,3,4,5,6]}", u"", u""},
@@ -74,8 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{u"{\"retData\":\"0123456\"}", u"", u""},
         ReplyCase{u"{\"retData\":null}", u"", u""},
         // Empty, six and seven entries.
-        ReplyCase{u"{\"retData\":{}}", u"", u""},
-        ReplyCase{u"{\"retData\":[]}", u"", u""},
+        ReplyCase{u"{\"retData\":{}}", u"", u""}, ReplyCase{u"{\"retData\":[]}", u"", u""},
         ReplyCase{u"{\"retData\":[0,1,2,3,4,5]}", u"", u""},
         ReplyCase{u"{\"retData\":[0,1,2,3,4,5,6,7,\"x\"]}", u"3人民币 可兑换6美元 \r\n汇率5", u"0"},
         // The first of two retData members wins.
@@ -90,9 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
                   u"Amount100人民币 可兑换ConvertedAmount6美元 \r\n汇率Currency5",
                   u"数据参考时间:0"},
         // Numbers keep their text; an escaped quote comes back as a backslash.
-        ReplyCase{u"{\"retData\":[0,1,2,1.6e1,4,5,16.130]}", u"1.6e1人民币 可兑换16.130美元 \r\n汇率5",
+        ReplyCase{u"{\"retData\":[0,1,2,1.6e1,4,5,16.130]}",
+                  u"1.6e1人民币 可兑换16.130美元 \r\n汇率5", u"0"},
+        ReplyCase{u"{\"retData\":[0,1,2,\"5\\\"3\",4,5,6]}", u"5\\3人民币 可兑换6美元 \r\n汇率5",
                   u"0"},
-        ReplyCase{u"{\"retData\":[0,1,2,\"5\\\"3\",4,5,6]}", u"5\\3人民币 可兑换6美元 \r\n汇率5", u"0"},
         // Colons go from every used value, but the date caption keeps its own.
         ReplyCase{u"{\"retData\":{\"date\":\"07:00\",\"b\":1,\"c\":2,\"amount\":\"1:2\",\"e\":4,"
                   u"\"currency\":\"a:b\",\"convertedamount\":{\"x\":[true,null]}}}",

@@ -12,9 +12,15 @@ TEST(ResolveCurrency, TakesACodeInAnyCaseOrAWholeEntry) {
         std::u16string_view entry;  // empty: not in the catalogue
     };
     const Case cases[] = {
-        {u"CNY", u"人民币 CNY"},       {u"usd", u"美元 USD"},    {u"Pkr", u"巴基斯坦卢比 PKR"},
-        {u"人民币 CNY", u"人民币 CNY"}, {u"人民币", u""},         {u"人民币 USD", u""},
-        {u"XYZ", u""},                 {u"", u""},               {u"CNY ", u""},
+        {u"CNY", u"人民币 CNY"},
+        {u"usd", u"美元 USD"},
+        {u"Pkr", u"巴基斯坦卢比 PKR"},
+        {u"人民币 CNY", u"人民币 CNY"},
+        {u"人民币", u""},
+        {u"人民币 USD", u""},
+        {u"XYZ", u""},
+        {u"", u""},
+        {u"CNY ", u""},
     };
     for (const Case& c : cases) {
         const auto entry = ResolveCurrency(c.given);
@@ -66,7 +72,8 @@ TEST(ParseArguments, RefusesBadUsage) {
 
 TEST(RunConvertCommand, NoConversionPrintsNothingAndFailsWithOne) {
     // Nothing listens on the discard port of loopback: the exchange fails.
-    const CommandResult result = RunConvertCommand({u"--host", u"127.0.0.1:9", u"CNY", u"USD", u"1"});
+    const CommandResult result =
+        RunConvertCommand({u"--host", u"127.0.0.1:9", u"CNY", u"USD", u"1"});
     EXPECT_EQ(result.exitStatus, kExitNoConversion);
     EXPECT_TRUE(result.standardOutput.empty());
     EXPECT_EQ(result.standardError.find('\n'), result.standardError.size() - 1);

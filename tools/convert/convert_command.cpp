@@ -9,7 +9,8 @@ namespace convert_tool {
 
 namespace {
 
-constexpr std::string_view kUsageLine = "usage: vantelle-convert [--host HOST[:PORT]] FROM TO AMOUNT";
+constexpr std::string_view kUsageLine =
+    "usage: vantelle-convert [--host HOST[:PORT]] FROM TO AMOUNT";
 constexpr std::string_view kHelp =
     "\n"
     "  FROM, TO  a currency code such as CNY, or a whole entry such as \"人民币 CNY\"\n"
@@ -17,19 +18,24 @@ constexpr std::string_view kHelp =
     "Prints the amount line, the rate line and the reference date.\n"
     "Exit status: 0 converted, 1 no conversion, 2 bad usage.\n";
 
-char16_t ToUpperAscii(char16_t c) { return c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c; }
+char16_t ToUpperAscii(char16_t c) {
+    return c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c;
+}
 
 bool SameCodeIgnoringCase(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (ToUpperAscii(a[i]) != ToUpperAscii(b[i])) return false;
+        if (ToUpperAscii(a[i]) != ToUpperAscii(b[i]))
+            return false;
     }
     return true;
 }
 
 // A host that could change the path or the request line is refused.
 bool IsPlausibleHost(std::u16string_view host) {
-    if (host.empty()) return false;
+    if (host.empty())
+        return false;
     for (const char16_t c : host) {
         if (c <= u' ' || c == 0x7F || c == u'/' || c == u'?' || c == u'#' || c == u'@' ||
             c == u'\\') {
@@ -44,7 +50,8 @@ bool IsPlausibleHost(std::u16string_view host) {
 std::string Quoted(std::u16string_view argument) {
     std::u16string shown(argument);
     for (char16_t& c : shown) {
-        if (c < u' ' || c == 0x7F) c = u'?';
+        if (c < u' ' || c == 0x7F)
+            c = u'?';
     }
     std::string quoted = "\"";
     quoted.append(rtl::Utf16ToUtf8(shown));
@@ -81,11 +88,14 @@ ParsedArguments ParseArguments(const std::vector<std::u16string>& arguments) {
             return parsed;
         }
         if (argument == u"--host") {
-            if (i + 1 == arguments.size()) return UsageError("--host needs a value");
+            if (i + 1 == arguments.size())
+                return UsageError("--host needs a value");
             host = arguments[++i];
-            if (!IsPlausibleHost(host)) return UsageError("not a host: " + Quoted(host));
+            if (!IsPlausibleHost(host))
+                return UsageError("not a host: " + Quoted(host));
         } else if (argument == u"--") {
-            positional.insert(positional.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+            positional.insert(positional.end(),
+                              arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,
                               arguments.end());
             break;
         } else if (argument.size() > 1 && argument[0] == u'-' && positional.size() < 2) {
@@ -95,11 +105,14 @@ ParsedArguments ParseArguments(const std::vector<std::u16string>& arguments) {
             positional.push_back(argument);
         }
     }
-    if (positional.size() != 3) return UsageError("expected FROM, TO and AMOUNT");
+    if (positional.size() != 3)
+        return UsageError("expected FROM, TO and AMOUNT");
     const auto from = ResolveCurrency(positional[0]);
-    if (!from) return UsageError("unknown currency: " + Quoted(positional[0]));
+    if (!from)
+        return UsageError("unknown currency: " + Quoted(positional[0]));
     const auto to = ResolveCurrency(positional[1]);
-    if (!to) return UsageError("unknown currency: " + Quoted(positional[1]));
+    if (!to)
+        return UsageError("unknown currency: " + Quoted(positional[1]));
     ParsedArguments parsed;
     parsed.request = ConvertRequest{host, *from, *to, std::u16string(positional[2])};
     return parsed;
@@ -107,9 +120,12 @@ ParsedArguments ParseArguments(const std::vector<std::u16string>& arguments) {
 
 CommandResult RunConvertCommand(const std::vector<std::u16string>& arguments) {
     const ParsedArguments parsed = ParseArguments(arguments);
-    if (parsed.helpAsked) return {kExitConverted, std::string(kUsageLine) + std::string(kHelp), {}};
+    if (parsed.helpAsked)
+        return {kExitConverted, std::string(kUsageLine) + std::string(kHelp), {}};
     if (!parsed.request) {
-        return {kExitUsage, {}, "vantelle-convert: " + parsed.error + "; " + std::string(kUsageLine) + "\n"};
+        return {kExitUsage,
+                {},
+                "vantelle-convert: " + parsed.error + "; " + std::string(kUsageLine) + "\n"};
     }
     const ConvertRequest& request = *parsed.request;
     const auto outcome = conversion::QueryConversion(request.fromEntry, request.toEntry,
