@@ -46,22 +46,6 @@ void InitializePlatformModules() {
     TStyleManager::RegisterStyleResourceKind(kStyleResourceType);
 }
 
-std::wstring DescribeException(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(std::move(error));
-    } catch (const std::exception& known) {
-        const std::string text = known.what();
-        const int length =
-            MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-        std::wstring wide(static_cast<size_t>(length > 0 ? length : 0), L'\0');
-        MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-                            length);
-        return wide;
-    } catch (...) {
-        return L"Unknown exception";
-    }
-}
-
 TApplication::TApplication() {
     Application = this;
 }

@@ -76,7 +76,4 @@ class TApplication : public TObject {
 // The application object while one lives, else null.
 extern TApplication* Application;
 
-// The text of an exception for the user: what() read in the ANSI code page.
-std::wstring DescribeException(std::exception_ptr error);
-
 }  // namespace vcl

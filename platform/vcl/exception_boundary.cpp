@@ -13,6 +13,13 @@ TExceptionHandler& CurrentHandler() {
     return handler;
 }
 
+void ShowErrorBox(std::exception_ptr error) {
+    const std::wstring text = DescribeException(std::move(error));
+    MessageBoxW(nullptr, text.c_str(), L"Error", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+}
+
+}  // namespace
+
 std::wstring DescribeException(std::exception_ptr error) {
     try {
         std::rethrow_exception(std::move(error));
@@ -21,7 +28,7 @@ std::wstring DescribeException(std::exception_ptr error) {
         const std::string text = known.what();
         const int length =
             MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-        std::wstring wide(static_cast<size_t>(length), L'\0');
+        std::wstring wide(static_cast<size_t>(length > 0 ? length : 0), L'\0');
         MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
                             length);
         return wide;
@@ -29,13 +36,6 @@ std::wstring DescribeException(std::exception_ptr error) {
         return L"Unknown exception";
     }
 }
-
-void ShowErrorBox(std::exception_ptr error) {
-    const std::wstring text = DescribeException(std::move(error));
-    MessageBoxW(nullptr, text.c_str(), L"Error", MB_OK | MB_ICONERROR | MB_TASKMODAL);
-}
-
-}  // namespace
 
 void SetUncaughtExceptionHandler(TExceptionHandler handler) {
     CurrentHandler() = std::move(handler);

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <functional>
+#include <string>
 
 namespace vcl {
 
@@ -12,6 +13,9 @@ using TExceptionHandler = std::function<void(std::exception_ptr)>;
 // Replaces the handler; an empty one restores the default, which shows the
 // exception's message in an error box.
 void SetUncaughtExceptionHandler(TExceptionHandler handler);
+
+// The text of an exception for the user: what() read in the ANSI code page.
+std::wstring DescribeException(std::exception_ptr error);
 
 // Called inside a catch block at a window procedure's boundary. Never throws.
 void HandleUncaughtException(std::exception_ptr error) noexcept;
