@@ -1,5 +1,6 @@
 #include "platform/vcl/combo_box.h"
 
+#include "platform/vcl/gdi_handles.h"
 #include "platform/vcl/style_drop_list.h"
 #include "platform/vcl/style_painter.h"
 #include "platform/vcl/win_text.h"
@@ -99,10 +100,8 @@ bool TComboBox::PaintStyled(TMessage& message) {
             message.Result = 1;
             return true;
         case WM_PAINT: {
-            PAINTSTRUCT paint{};
-            HDC dc = BeginPaint(Handle(), &paint);
-            PaintStyledComboBox(Handle(), dc);
-            EndPaint(Handle(), &paint);
+            const PaintScope paint(Handle());
+            PaintStyledComboBox(Handle(), paint.Dc());
             message.Result = 0;
             return true;
         }

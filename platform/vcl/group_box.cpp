@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/vcl/gdi_handles.h"
 #include "platform/vcl/style_painter.h"
 #include "platform/vcl/win_text.h"
 
@@ -42,10 +43,8 @@ void TGroupBox::WndProc(TMessage& message) {
             message.Result = 1;
             return;
         case WM_PAINT: {
-            PAINTSTRUCT paint{};
-            HDC dc = BeginPaint(Handle(), &paint);
-            Paint(dc);
-            EndPaint(Handle(), &paint);
+            const PaintScope paint(Handle());
+            Paint(paint.Dc());
             message.Result = 0;
             return;
         }

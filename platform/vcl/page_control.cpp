@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/vcl/gdi_handles.h"
 #include "platform/vcl/style_painter.h"
 #include "platform/vcl/tab_sheet.h"
 #include "platform/vcl/win_text.h"
@@ -179,10 +180,8 @@ bool TPageControl::PaintStyled(TMessage& message) {
             message.Result = 1;
             return true;
         case WM_PAINT: {
-            PAINTSTRUCT paint{};
-            HDC dc = BeginPaint(Handle(), &paint);
-            PaintStyledTabs(Handle(), dc);
-            EndPaint(Handle(), &paint);
+            const PaintScope paint(Handle());
+            PaintStyledTabs(Handle(), paint.Dc());
             message.Result = 0;
             return true;
         }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/vcl/gdi_handles.h"
 #include "platform/vcl/style_painter.h"
 #include "platform/vcl/win_text.h"
 
@@ -34,10 +35,8 @@ void TStatusBar::WndProc(TMessage& message) {
                 message.Result = 1;
                 return;
             case WM_PAINT: {
-                PAINTSTRUCT paint{};
-                HDC dc = BeginPaint(Handle(), &paint);
-                PaintStyledStatusBar(Handle(), dc);
-                EndPaint(Handle(), &paint);
+                const PaintScope paint(Handle());
+                PaintStyledStatusBar(Handle(), paint.Dc());
                 message.Result = 0;
                 return;
             }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/vcl/gdi_handles.h"
 #include "platform/vcl/style_drawing.h"
 #include "platform/vcl/style_painter.h"
 
@@ -77,10 +78,8 @@ LRESULT CALLBACK DropListProcedure(HWND list, UINT message, WPARAM wParam, LPARA
         case WM_ERASEBKGND:
             return 1;
         case WM_PAINT: {
-            PAINTSTRUCT paint{};
-            HDC dc = BeginPaint(list, &paint);
-            PaintDropList(list, dc);
-            EndPaint(list, &paint);
+            const PaintScope paint(list);
+            PaintDropList(list, paint.Dc());
             return 0;
         }
         default:
