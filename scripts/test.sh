@@ -5,7 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
-vantelle_install_missing x11-utils
+vantelle_install_missing x11-utils clang-format
+
+status=0
+echo "=== formatting"
+bash scripts/check-format.sh || status=1
 
 jobs=$(nproc)
 for preset in linux linux-asan windows; do
@@ -14,7 +18,6 @@ for preset in linux linux-asan windows; do
   cmake --build --preset "$preset" -j "$jobs"
 done
 
-status=0
 for preset in linux linux-asan; do
   echo "=== tests: $preset"
   ctest --preset "$preset" -j "$jobs" || status=1

@@ -174,7 +174,8 @@ TEST(PaintedStatusBar, ShowsItsPanelTextUnderAStyle) {
     int inked = 0;
     for (int y = 2; y < client.bottom - 1; ++y) {
         for (int x = 4; x < 150; ++x) {
-            if (pixels.At(bar, x, y) != style.Color(TStyleColor::Status)) ++inked;
+            if (pixels.At(bar, x, y) != style.Color(TStyleColor::Status))
+                ++inked;
         }
     }
     EXPECT_GT(inked, 50) << "no text drawn in the status bar";
