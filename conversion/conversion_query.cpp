@@ -1,10 +1,12 @@
 #include "conversion/conversion_query.h"
 
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "conversion/currency_catalogue.h"
+#include "conversion/reply_reasons.h"
 #include "conversion/service_exchange.h"
-#include "platform/indy/id_http.h"
 #include "platform/rtl/json.h"
 #include "platform/rtl/text.h"
 
@@ -72,18 +74,33 @@ std::u16string ConversionAddress(std::u16string_view fromEntry, std::u16string_v
     return address;
 }
 
-std::optional<ConversionOutcome> ReadConversionReply(std::u16string_view body,
-                                                     std::u16string_view fromEntry,
-                                                     std::u16string_view toEntry) {
-    const auto document = rtl::JsonDocument::Parse(rtl::TrimControlAndSpace(body));
-    if (!document || document->Root().Kind() != rtl::JsonKind::Object)
-        return std::nullopt;
-    const auto retData = document->Root().Find(u"retData");
-    if (!retData)
-        return std::nullopt;
-    const auto entries = EntryTexts(*retData);
-    if (!entries || entries->size() < kEntriesNeeded)
-        return std::nullopt;
+OrFailure<ConversionOutcome> ReadConversionResult(std::u16string_view body,
+                                                  std::u16string_view fromEntry,
+                                                  std::u16string_view toEntry) {
+    const std::u16string_view text = rtl::TrimControlAndSpace(body);
+    rtl::JsonParseError error;
+    const auto document = rtl::JsonDocument::Parse(text, error);
+    if (!document) {
+        return NotJsonFailure(body, text, error);
+    }
+    const rtl::JsonValue root = document->Root();
+    if (root.Kind() != rtl::JsonKind::Object) {
+        return NotAnObjectFailure(root.Kind());
+    }
+    const auto retData = root.Find(u"retData");
+    const auto entries = retData ? EntryTexts(*retData) : std::nullopt;
+    if (!entries || entries->size() < kEntriesNeeded) {
+        if (auto serviceError = ServiceErrorIn(root)) {
+            return std::move(*serviceError);
+        }
+        if (!retData) {
+            return NoRetDataFailure();
+        }
+        if (!entries) {
+            return RetDataKindFailure(retData->Kind());
+        }
+        return ShortRetDataFailure(entries->size(), kEntriesNeeded);
+    }
 
     const std::u16string amount = rtl::ReplaceAll((*entries)[kAmountEntry], u"amount", u"");
     const std::u16string converted =
@@ -102,20 +119,51 @@ std::optional<ConversionOutcome> ReadConversionReply(std::u16string_view body,
     return outcome;
 }
 
+std::optional<ConversionOutcome> ReadConversionReply(std::u16string_view body,
+                                                     std::u16string_view fromEntry,
+                                                     std::u16string_view toEntry) {
+    OrFailure<ConversionOutcome> result = ReadConversionResult(body, fromEntry, toEntry);
+    if (auto* outcome = std::get_if<ConversionOutcome>(&result)) {
+        return std::move(*outcome);
+    }
+    return std::nullopt;
+}
+
+OrFailure<ConversionOutcome> QueryConversionResult(std::u16string_view fromEntry,
+                                                   std::u16string_view toEntry,
+                                                   std::u16string_view amount,
+                                                   std::u16string_view host) {
+    std::u16string address;
+    try {
+        address = ConversionAddress(fromEntry, toEntry, amount, host);
+    } catch (const std::out_of_range&) {
+        return ConversionFailure{FailureKind::Request, u"a currency entry has no code"};
+    }
+    OrFailure<std::u16string> body = FetchServiceBody(address);
+    if (auto* failure = std::get_if<ConversionFailure>(&body)) {
+        return std::move(*failure);
+    }
+    try {
+        return ReadConversionResult(std::get<std::u16string>(body), fromEntry, toEntry);
+    } catch (const std::out_of_range&) {
+        return ConversionFailure{FailureKind::Request, u"a currency entry has no name"};
+    }
+}
+
 std::optional<ConversionOutcome> QueryConversion(std::u16string_view fromEntry,
                                                  std::u16string_view toEntry,
                                                  std::u16string_view amount,
                                                  std::u16string_view host) {
     try {
-        const std::u16string address = ConversionAddress(fromEntry, toEntry, amount, host);
-        indy::TIdHTTP http;
-        http.Request.UserAgent = kServiceUserAgent;
-        const std::u16string body = http.Get(address);
-        return ReadConversionReply(body, fromEntry, toEntry);
+        OrFailure<ConversionOutcome> result =
+            QueryConversionResult(fromEntry, toEntry, amount, host);
+        if (auto* outcome = std::get_if<ConversionOutcome>(&result)) {
+            return std::move(*outcome);
+        }
     } catch (...) {
         // The window shows the same for every failure: nothing changes.
-        return std::nullopt;
     }
+    return std::nullopt;
 }
 
 }  // namespace conversion

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/conversion_failure.h"
 #include "settings.h"
 
 namespace conversion {
@@ -26,14 +27,30 @@ inline constexpr std::u16string_view kResultSeparator = u"----------------------
 std::u16string ConversionAddress(std::u16string_view fromEntry, std::u16string_view toEntry,
                                  std::u16string_view amount, std::u16string_view host);
 
-// Reads a reply body into the outcome; nothing for a body that is not a JSON
-// object with a `retData` of at least seven entries (or with none at all).
-// Throws std::out_of_range when an entry has no name piece.
+// Reads a reply body into the outcome. A body that is not a JSON object with
+// a `retData` of at least seven entries gives the reason instead: NotJson
+// (with the offset where reading stopped and what stands there), NoRetData,
+// ShortRetData (how many entries it has), or, when such a body carries a
+// nonzero `errNum`, ServiceError with its `errMsg`. A usable retData is read
+// whatever errNum says. Throws std::out_of_range when an entry has no name piece.
+OrFailure<ConversionOutcome> ReadConversionResult(std::u16string_view body,
+                                                  std::u16string_view fromEntry,
+                                                  std::u16string_view toEntry);
+
+// ReadConversionResult without the reason.
 std::optional<ConversionOutcome> ReadConversionReply(std::u16string_view body,
                                                      std::u16string_view fromEntry,
                                                      std::u16string_view toEntry);
 
-// Both texts or nothing: every failure on the way ends the query silently.
+// The whole query: the address, one exchange, the reading of the reply; the
+// outcome or the reason of the first step that failed. Only running out of
+// memory throws.
+OrFailure<ConversionOutcome> QueryConversionResult(
+    std::u16string_view fromEntry, std::u16string_view toEntry, std::u16string_view amount,
+    std::u16string_view host = ConversionServiceHost);
+
+// Both texts or nothing: every failure on the way ends the query silently,
+// which is all the window needs.
 std::optional<ConversionOutcome> QueryConversion(std::u16string_view fromEntry,
                                                  std::u16string_view toEntry,
                                                  std::u16string_view amount,

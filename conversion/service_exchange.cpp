@@ -1,10 +1,15 @@
 #include "conversion/service_exchange.h"
 
 #include "platform/indy/id_http.h"
+#include "platform/rtl/text.h"
 
 namespace conversion {
 
 namespace {
+
+ConversionFailure Failure(FailureKind kind, const std::exception& cause) {
+    return ConversionFailure{kind, rtl::Utf8ToUtf16(cause.what())};
+}
 
 void AppendDigits(std::u16string& out, int value, int width) {
     std::u16string digits(static_cast<size_t>(width), u'0');
@@ -15,6 +20,22 @@ void AppendDigits(std::u16string& out, int value, int width) {
 }
 
 }  // namespace
+
+OrFailure<std::u16string> FetchServiceBody(std::u16string_view address) {
+    indy::TIdHTTP http;
+    http.Request.UserAgent = kServiceUserAgent;
+    try {
+        return http.Get(address);
+    } catch (const indy::EIdHTTPProtocolException& refused) {
+        return ConversionFailure{FailureKind::Status, u"the service answered " + refused.Message};
+    } catch (const indy::EIdConnectError& failure) {
+        return Failure(FailureKind::Unreachable, failure);
+    } catch (const indy::EIdReadTimeout& failure) {
+        return Failure(FailureKind::TimedOut, failure);
+    } catch (const indy::EIdException& failure) {
+        return Failure(FailureKind::Exchange, failure);
+    }
+}
 
 std::u16string FormatProbeTimestamp(const LocalDateTime& when) {
     std::u16string stamp;

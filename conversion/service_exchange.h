@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/conversion_failure.h"
 #include "settings.h"
 
 namespace conversion {
@@ -12,6 +13,11 @@ namespace conversion {
 // The only setting the commands give their HTTP client.
 inline constexpr std::u16string_view kServiceUserAgent =
     u"Mozilla/4.0 (compatible; MSIE 8.0; Windows NT 6.1; WOW64; Trident/4.0)";
+
+// One GET of `address` by a client of its own with the service's User-Agent:
+// the body of an accepted reply, or why there is none (Unreachable, TimedOut,
+// Status or Exchange).
+OrFailure<std::u16string> FetchServiceBody(std::u16string_view address);
 
 struct LocalDateTime {
     int year, month, day, hour, minute, second;

@@ -18,6 +18,9 @@ EIdHTTPProtocolException::EIdHTTPProtocolException(int errorCode, std::u16string
       Message(std::move(statusLine)),
       ErrorMessage(std::move(errorMessage)) {}
 
+EIdConnectError::EIdConnectError(const std::string& message, int lastError)
+    : EIdException(message), LastError(lastError) {}
+
 struct TIdHTTP::Connection {
     TcpSocket socket;
 };
@@ -26,7 +29,7 @@ TIdHTTP::TIdHTTP() = default;
 TIdHTTP::~TIdHTTP() = default;
 
 std::u16string TIdHTTP::Get(std::u16string_view url) {
-    // A connection is never used for a second request.
+    // The last reply's connection is closed, never used for this request.
     connection_.reset();
     const HttpAddress address = ParseHttpAddress(url);
     TcpSocket socket = ConnectTcp4(address.host, address.port);

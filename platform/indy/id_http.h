@@ -11,11 +11,27 @@
 
 namespace indy {
 
-// A failure of the network layer: resolution, connection, a reply cut off,
-// a limit exceeded, silence past the read time-out. what() is UTF-8.
+// A failure of the network layer: a bad address, a reply cut off or broken,
+// a limit exceeded, and the two kinds below. what() is one line of UTF-8
+// that says what went wrong.
 class EIdException : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
+};
+
+// No connection to the server: its name did not resolve, or the system
+// refused the attempt. what() names HOST:PORT and the system's message.
+class EIdConnectError : public EIdException {
+  public:
+    EIdConnectError(const std::string& message, int lastError);
+    // The system's error code (errno, WSAGetLastError() or the resolver's code).
+    int LastError;
+};
+
+// ReadTimeout or ReplyTimeout ran out; what() says which, and after how long.
+class EIdReadTimeout : public EIdException {
+  public:
+    using EIdException::EIdException;
 };
 
 // A reply whose status the client does not accept.
@@ -59,7 +75,10 @@ class TIdHTTP {
 
   private:
     struct Connection;
-    // Kept open after the reply unless the server asked to close; released with the client.
+    // The last reply's connection, left open as a keep-alive client leaves it
+    // unless the server asked to close, so that the server sees its end when
+    // the client goes. It is never used again: the next Get closes it and
+    // opens a connection of its own.
     std::unique_ptr<Connection> connection_;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/indy/socket.h"
 
+#include <string>
 #include <utility>
 
 #include "platform/indy/id_http.h"
@@ -28,8 +29,10 @@ bool TcpSocket::IsOpen() const {
 void TcpSocket::SendAll(std::string_view bytes, std::chrono::milliseconds silence) {
     while (!bytes.empty()) {
         const std::size_t sent = SendSome(bytes, silence);
-        if (sent == 0)
-            throw EIdException("the server took no request byte within the time-out");
+        if (sent == 0) {
+            throw EIdReadTimeout("read time-out: the server took no byte of the request within " +
+                                 std::to_string(silence.count()) + " ms");
+        }
         bytes.remove_prefix(sent);
     }
 }

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "platform/indy/id_http.h"
 #include "platform/indy/socket.h"
@@ -22,8 +23,13 @@ int Fd(std::uintptr_t handle) {
     return static_cast<int>(handle);
 }
 
+// The system's own words for an error code, and the code.
+std::string SystemMessage(int code) {
+    return std::system_category().message(code) + " (error " + std::to_string(code) + ")";
+}
+
 [[noreturn]] void ThrowSystemError(const std::string& what, int code) {
-    throw EIdException(what + " (system error " + std::to_string(code) + ")");
+    throw EIdException(what + ": " + SystemMessage(code));
 }
 
 bool IsRetryable(int code) {
@@ -58,16 +64,23 @@ struct AddressListDeleter {
     void operator()(addrinfo* list) const { freeaddrinfo(list); }
 };
 
-in_addr ResolveIpv4(const std::string& host) {
+// `peer` is HOST:PORT, as the messages name it.
+in_addr ResolveIpv4(const std::string& host, const std::string& peer) {
     in_addr address{};
-    if (inet_pton(AF_INET, host.c_str(), &address) == 1)
+    if (inet_pton(AF_INET, host.c_str(), &address) == 1) {
         return address;
+    }
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
-        throw EIdException("cannot resolve host " + host);
+    const int failure = getaddrinfo(host.c_str(), nullptr, &hints, &found);
+    if (failure != 0 || found == nullptr) {
+        const std::string reason = failure == EAI_SYSTEM ? SystemMessage(errno)
+                                                         : std::string(gai_strerror(failure));
+        throw EIdConnectError("cannot connect to " + peer + ": its name does not resolve (" +
+                                  reason + ")",
+                              failure);
     }
     const std::unique_ptr<addrinfo, AddressListDeleter> list(found);
     return reinterpret_cast<const sockaddr_in*>(list->ai_addr)->sin_addr;
@@ -99,7 +112,8 @@ std::size_t TcpSocket::Receive(char* buffer, std::size_t capacity,
     const WaitDeadline deadline(silence);
     for (;;) {
         if (!WaitFor(Fd(handle_), POLLIN, deadline.Left())) {
-            throw EIdException("no reply byte within the read time-out");
+            throw EIdReadTimeout("nothing received within " + std::to_string(silence.count()) +
+                                 " ms");
         }
         const ssize_t got = recv(Fd(handle_), buffer, capacity, 0);
         if (got >= 0)
@@ -148,10 +162,11 @@ std::uint16_t TcpSocket::LocalPort() const {
 
 TcpSocket ConnectTcp4(std::string_view host, std::uint16_t port) {
     const std::string name(host);
+    const std::string peer = name + ":" + std::to_string(port);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
-    address.sin_addr = ResolveIpv4(name);
+    address.sin_addr = ResolveIpv4(name, peer);
     const int fd = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (fd < 0)
         ThrowSystemError("socket creation failed", errno);
@@ -166,8 +181,9 @@ TcpSocket ConnectTcp4(std::string_view host, std::uint16_t port) {
             if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &code, &length) != 0)
                 code = errno;
         }
-        if (code != 0)
-            ThrowSystemError("connecting to " + name + " failed", code);
+        if (code != 0) {
+            throw EIdConnectError("cannot connect to " + peer + ": " + SystemMessage(code), code);
+        }
     }
     MakeNonBlocking(fd);
     return connection;

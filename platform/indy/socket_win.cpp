@@ -4,10 +4,12 @@
 #include <climits>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/indy/id_http.h"
 #include "platform/indy/socket.h"
 #include "platform/indy/socket_wait.h"
+#include "platform/rtl/text.h"
 
 namespace indy {
 
@@ -42,8 +44,33 @@ SOCKET Sock(std::uintptr_t handle) {
     return static_cast<SOCKET>(handle);
 }
 
+struct LocalMemoryDeleter {
+    void operator()(wchar_t* text) const { LocalFree(text); }
+};
+
+// The system's own words for an error code (Winsock's among them), and the code.
+std::string SystemMessage(int code) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const std::unique_ptr<wchar_t, LocalMemoryDeleter> owned(text);
+    std::u16string words;
+    if (length > 0 && text != nullptr) {
+        words.assign(reinterpret_cast<const char16_t*>(text), length);
+    }
+    // The system's messages end in a full stop and a line end; the message
+    // that quotes one goes on after it.
+    while (!words.empty() && (words.back() == u'\r' || words.back() == u'\n' ||
+                              words.back() == u' ' || words.back() == u'.')) {
+        words.pop_back();
+    }
+    const std::string number = "(error " + std::to_string(code) + ")";
+    return words.empty() ? number : rtl::Utf16ToUtf8(words) + " " + number;
+}
+
 [[noreturn]] void ThrowSystemError(const std::string& what, int code) {
-    throw EIdException(what + " (system error " + std::to_string(code) + ")");
+    throw EIdException(what + ": " + SystemMessage(code));
 }
 
 bool IsRetryable(int code) {
@@ -83,16 +110,22 @@ struct AddressListDeleter {
     void operator()(addrinfo* list) const { freeaddrinfo(list); }
 };
 
-in_addr ResolveIpv4(const std::string& host) {
+// `peer` is HOST:PORT, as the messages name it.
+in_addr ResolveIpv4(const std::string& host, const std::string& peer) {
     in_addr address{};
-    if (inet_pton(AF_INET, host.c_str(), &address) == 1)
+    if (inet_pton(AF_INET, host.c_str(), &address) == 1) {
         return address;
+    }
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
-        throw EIdException("cannot resolve host " + host);
+    const int failure = getaddrinfo(host.c_str(), nullptr, &hints, &found);
+    if (failure != 0 || found == nullptr) {
+        const int code = failure != 0 ? WSAGetLastError() : WSAHOST_NOT_FOUND;
+        throw EIdConnectError(
+            "cannot connect to " + peer + ": its name does not resolve (" + SystemMessage(code) + ")",
+            code);
     }
     const std::unique_ptr<addrinfo, AddressListDeleter> list(found);
     return reinterpret_cast<const sockaddr_in*>(list->ai_addr)->sin_addr;
@@ -131,7 +164,8 @@ std::size_t TcpSocket::Receive(char* buffer, std::size_t capacity,
     const WaitDeadline deadline(silence);
     for (;;) {
         if (!WaitFor(Sock(handle_), Readiness::Read, deadline.Left())) {
-            throw EIdException("no reply byte within the read time-out");
+            throw EIdReadTimeout("nothing received within " + std::to_string(silence.count()) +
+                                 " ms");
         }
         const int got = recv(Sock(handle_), buffer, ChunkLength(capacity), 0);
         if (got >= 0)
@@ -183,16 +217,18 @@ std::uint16_t TcpSocket::LocalPort() const {
 TcpSocket ConnectTcp4(std::string_view host, std::uint16_t port) {
     EnsureWinsock();
     const std::string name(host);
+    const std::string peer = name + ":" + std::to_string(port);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
-    address.sin_addr = ResolveIpv4(name);
+    address.sin_addr = ResolveIpv4(name, peer);
     const SOCKET socket = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (socket == INVALID_SOCKET)
         ThrowSystemError("socket creation failed", WSAGetLastError());
     TcpSocket connection(static_cast<TcpSocket::Handle>(socket));
     if (connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        ThrowSystemError("connecting to " + name + " failed", WSAGetLastError());
+        const int code = WSAGetLastError();
+        throw EIdConnectError("cannot connect to " + peer + ": " + SystemMessage(code), code);
     }
     MakeNonBlocking(socket);
     return connection;

@@ -66,9 +66,16 @@ std::optional<JsonValue> JsonValue::Find(std::u16string_view name) const {
 }
 
 std::optional<JsonDocument> JsonDocument::Parse(std::u16string_view text) {
+    JsonParseError error;
+    return Parse(text, error);
+}
+
+std::optional<JsonDocument> JsonDocument::Parse(std::u16string_view text, JsonParseError& error) {
+    error = JsonParseError{};
     auto storage = std::make_unique<Storage>();
-    if (!json_tree::Parse(text, storage->tree))
+    if (!json_tree::Parse(text, storage->tree, error)) {
         return std::nullopt;
+    }
     return JsonDocument(std::move(storage));
 }
 

@@ -48,12 +48,23 @@ class JsonValue {
     const json_tree::Node* node_;
 };
 
+// Where a text stopped being JSON.
+struct JsonParseError {
+    // Code units from the start of the text to the first one that cannot
+    // continue it; the text's length when it ends too early.
+    size_t offset = 0;
+    // A container opened there would have nested deeper than kJsonMaxDepth.
+    bool tooDeep = false;
+};
+
 class JsonDocument {
   public:
     // Exactly one value with only whitespace (TAB, LF, CR, SPACE) around it; a
     // byte-order mark at the very start is skipped. Nothing for any other
     // text; only running out of memory throws (std::bad_alloc).
     static std::optional<JsonDocument> Parse(std::u16string_view text);
+    // The same, and for a text that is not JSON, where it stopped.
+    static std::optional<JsonDocument> Parse(std::u16string_view text, JsonParseError& error);
 
     JsonDocument(JsonDocument&&) noexcept;
     JsonDocument& operator=(JsonDocument&&) noexcept;

@@ -120,11 +120,14 @@ struct ContainerFrame {
 class Parser {
   public:
     Parser(std::u16string_view text, Tree& tree)
-        : tree_(tree), p_(text.data()), end_(text.data() + text.size()) {
+        : tree_(tree), begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {
         pending_.reserve(64);
     }
 
     bool Run();
+    // Where reading stopped, and whether it was at the depth limit.
+    size_t Offset() const { return static_cast<size_t>(p_ - begin_); }
+    bool TooDeep() const { return tooDeep_; }
 
   private:
     void SkipWhitespace() {
@@ -153,8 +156,10 @@ class Parser {
     }
 
     Tree& tree_;
+    const char16_t* const begin_;
     const char16_t* p_;
     const char16_t* const end_;
+    bool tooDeep_ = false;
     std::vector<ContainerFrame> open_;
     std::vector<Node> pending_;
 };
@@ -234,8 +239,10 @@ bool Parser::Run() {
 }
 
 bool Parser::OpenContainer(JsonKind kind) {
-    if (open_.size() == kJsonMaxDepth)
+    if (open_.size() == kJsonMaxDepth) {
+        tooDeep_ = true;
         return false;
+    }
     open_.push_back({pending_.size(), kind});
     return true;
 }
@@ -283,12 +290,16 @@ bool Parser::ParseEscapedString(const char16_t* start, Node& value) {
     // of a valid string contains a double quote after its backslash.
     const char16_t* close = p_;
     while (close != end_ && *close != u'"') {
-        if (*close == u'\\' && ++close == end_)
+        if (*close == u'\\' && ++close == end_) {
+            p_ = end_;
             return false;
+        }
         ++close;
     }
-    if (close == end_)
+    if (close == end_) {
+        p_ = end_;
         return false;
+    }
     const auto room = static_cast<size_t>(close - start);
     char16_t* const decoded = tree_.pool.Allocate<char16_t>(room);
     char16_t* out = std::copy(start, p_, decoded);
@@ -354,12 +365,20 @@ bool Parser::ParseLiteral(std::u16string_view word, JsonKind kind, Node& value) 
 
 }  // namespace
 
-bool Parse(std::u16string_view text, Tree& tree) {
+bool Parse(std::u16string_view text, Tree& tree, JsonParseError& error) {
     // Lengths and counts are 32 bits wide; each character or node kept takes
     // at least one character of the text, so a text that fits bounds them all.
-    if (text.size() >= std::numeric_limits<std::uint32_t>::max())
+    if (text.size() >= std::numeric_limits<std::uint32_t>::max()) {
+        error.offset = 0;
         return false;
-    return Parser(text, tree).Run();
+    }
+    Parser parser(text, tree);
+    if (parser.Run()) {
+        return true;
+    }
+    error.offset = parser.Offset();
+    error.tooDeep = parser.TooDeep();
+    return false;
 }
 
 }  // namespace rtl::json_tree

@@ -54,7 +54,7 @@ struct Tree {
 };
 
 // Fills a new tree from `text`. False on any text that is not exactly one
-// JSON value.
-bool Parse(std::u16string_view text, Tree& tree);
+// JSON value, with `error` telling where it stopped.
+bool Parse(std::u16string_view text, Tree& tree, JsonParseError& error);
 
 }  // namespace rtl::json_tree

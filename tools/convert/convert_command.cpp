@@ -1,5 +1,7 @@
 #include "tools/convert/convert_command.h"
 
+#include <variant>
+
 #include "conversion/conversion_query.h"
 #include "conversion/currency_catalogue.h"
 #include "platform/rtl/text.h"
@@ -16,7 +18,7 @@ constexpr std::string_view kHelp =
     "  FROM, TO  a currency code such as CNY, or a whole entry such as \"人民币 CNY\"\n"
     "  AMOUNT    sent to the conversion service exactly as given\n"
     "Prints the amount line, the rate line and the reference date.\n"
-    "Exit status: 0 converted, 1 no conversion, 2 bad usage.\n";
+    "Exit status: 0 converted, 1 no conversion (standard error says why), 2 bad usage.\n";
 
 char16_t ToUpperAscii(char16_t c) {
     return c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c;
@@ -45,18 +47,21 @@ bool IsPlausibleHost(std::u16string_view host) {
     return true;
 }
 
-// An argument quoted in a message, with control characters shown as "?" so the
+// Text for a message in UTF-8, with control characters shown as "?" so the
 // message stays one line.
-std::string Quoted(std::u16string_view argument) {
-    std::u16string shown(argument);
+std::string OneLine(std::u16string_view text) {
+    std::u16string shown(text);
     for (char16_t& c : shown) {
-        if (c < u' ' || c == 0x7F)
+        if (c < u' ' || c == 0x7F) {
             c = u'?';
+        }
     }
-    std::string quoted = "\"";
-    quoted.append(rtl::Utf16ToUtf8(shown));
-    quoted.push_back('"');
-    return quoted;
+    return rtl::Utf16ToUtf8(shown);
+}
+
+// An argument quoted in a message.
+std::string Quoted(std::u16string_view argument) {
+    return "\"" + OneLine(argument) + "\"";
 }
 
 ParsedArguments UsageError(std::string message) {
@@ -128,10 +133,12 @@ CommandResult RunConvertCommand(const std::vector<std::u16string>& arguments) {
                 "vantelle-convert: " + parsed.error + "; " + std::string(kUsageLine) + "\n"};
     }
     const ConvertRequest& request = *parsed.request;
-    const auto outcome = conversion::QueryConversion(request.fromEntry, request.toEntry,
-                                                     request.amount, request.host);
-    if (!outcome) {
-        return {kExitNoConversion, {}, "vantelle-convert: the service gave no conversion\n"};
+    const auto result = conversion::QueryConversionResult(request.fromEntry, request.toEntry,
+                                                          request.amount, request.host);
+    const auto* outcome = std::get_if<conversion::ConversionOutcome>(&result);
+    if (outcome == nullptr) {
+        const auto& failure = std::get<conversion::ConversionFailure>(result);
+        return {kExitNoConversion, {}, "vantelle-convert: " + OneLine(failure.detail) + "\n"};
     }
     // The result's two lines are joined by CR LF; each printed line ends in LF alone.
     const std::u16string lines = rtl::ReplaceAll(outcome->ResultText, u"\r\n", u"\n");
