@@ -132,14 +132,15 @@ std::optional<ConversionOutcome> ReadConversionReply(std::u16string_view body,
 OrFailure<ConversionOutcome> QueryConversionResult(std::u16string_view fromEntry,
                                                    std::u16string_view toEntry,
                                                    std::u16string_view amount,
-                                                   std::u16string_view host) {
+                                                   std::u16string_view host,
+                                                   const ExchangeLimits& limits) {
     std::u16string address;
     try {
         address = ConversionAddress(fromEntry, toEntry, amount, host);
     } catch (const std::out_of_range&) {
         return ConversionFailure{FailureKind::Request, u"a currency entry has no code"};
     }
-    OrFailure<std::u16string> body = FetchServiceBody(address);
+    OrFailure<std::u16string> body = FetchServiceBody(address, limits);
     if (auto* failure = std::get_if<ConversionFailure>(&body)) {
         return std::move(*failure);
     }

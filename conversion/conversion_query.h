@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "conversion/conversion_failure.h"
+#include "conversion/service_exchange.h"
 #include "settings.h"
 
 namespace conversion {
@@ -47,7 +48,7 @@ std::optional<ConversionOutcome> ReadConversionReply(std::u16string_view body,
 // memory throws.
 OrFailure<ConversionOutcome> QueryConversionResult(
     std::u16string_view fromEntry, std::u16string_view toEntry, std::u16string_view amount,
-    std::u16string_view host = ConversionServiceHost);
+    std::u16string_view host = ConversionServiceHost, const ExchangeLimits& limits = {});
 
 // Both texts or nothing: every failure on the way ends the query silently,
 // which is all the window needs.

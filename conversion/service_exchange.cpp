@@ -21,9 +21,12 @@ void AppendDigits(std::u16string& out, int value, int width) {
 
 }  // namespace
 
-OrFailure<std::u16string> FetchServiceBody(std::u16string_view address) {
+OrFailure<std::u16string> FetchServiceBody(std::u16string_view address,
+                                           const ExchangeLimits& limits) {
     indy::TIdHTTP http;
     http.Request.UserAgent = kServiceUserAgent;
+    http.ReadTimeout = limits.readTimeout;
+    http.ReplyTimeout = limits.replyTimeout;
     try {
         return http.Get(address);
     } catch (const indy::EIdHTTPProtocolException& refused) {

@@ -2,10 +2,12 @@
 // and the hidden probe request.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
 #include "conversion/conversion_failure.h"
+#include "platform/indy/limits.h"
 #include "settings.h"
 
 namespace conversion {
@@ -14,10 +16,17 @@ namespace conversion {
 inline constexpr std::u16string_view kServiceUserAgent =
     u"Mozilla/4.0 (compatible; MSIE 8.0; Windows NT 6.1; WOW64; Trident/4.0)";
 
+// The client's time limits; the commands keep the component's defaults.
+struct ExchangeLimits {
+    std::chrono::milliseconds readTimeout = indy::kDefaultReadTimeout;
+    std::chrono::milliseconds replyTimeout = indy::kDefaultReplyTimeout;
+};
+
 // One GET of `address` by a client of its own with the service's User-Agent:
 // the body of an accepted reply, or why there is none (Unreachable, TimedOut,
 // Status or Exchange).
-OrFailure<std::u16string> FetchServiceBody(std::u16string_view address);
+OrFailure<std::u16string> FetchServiceBody(std::u16string_view address,
+                                           const ExchangeLimits& limits = {});
 
 struct LocalDateTime {
     int year, month, day, hour, minute, second;

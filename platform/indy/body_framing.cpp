@@ -1,5 +1,7 @@
 #include "platform/indy/body_framing.h"
 
+#include <string>
+
 #include "platform/indy/ascii_text.h"
 #include "platform/indy/id_http.h"
 #include "platform/indy/limits.h"
@@ -8,13 +10,10 @@
 
 namespace indy {
 
-namespace {
-
-[[noreturn]] void ThrowBodyTooLarge() {
-    throw EIdException("reply body larger than the limit");
+void ThrowBodyTooLarge() {
+    throw EIdException("reply body larger than the limit of " + std::to_string(kMaxBodyBytes) +
+                       " bytes");
 }
-
-}  // namespace
 
 BodyFraming SelectFraming(const HeaderList& headers) {
     BodyFraming framing;

@@ -15,7 +15,9 @@ namespace indy {
 struct BodyFraming {
     enum class Kind { Chunked, Length, Multipart, UntilClose };
     Kind kind = Kind::UntilClose;
-    std::uint64_t length = 0;  // for Length; above kMaxBodyBytes when the value is
+    // For Length; a value above kMaxBodyBytes, however many digits it has,
+    // stands as kMaxBodyBytes + 1, so that reading it fails before any byte.
+    std::uint64_t length = 0;
     std::string boundary;      // for Multipart
 };
 
@@ -25,6 +27,9 @@ struct BodyFraming {
 // A multipart reply without a boundary has no closing delimiter to look for,
 // so it is read until the server closes.
 BodyFraming SelectFraming(const HeaderList& headers);
+
+// Every reader fails the same way past kMaxBodyBytes.
+[[noreturn]] void ThrowBodyTooLarge();
 
 // Reads the body by the framing its headers select. Chunked trailers are
 // appended to `headers`; `headLines` is the number of header lines of the

@@ -53,7 +53,7 @@ std::string ReadChunkedBody(BufferedReader& reader, HeaderList& headers, std::si
         if (*size == 0)
             break;
         if (*size > kMaxBodyBytes - body.size())
-            throw EIdException("reply body larger than the limit");
+            ThrowBodyTooLarge();
         TakeExactly(reader, *size, body);
         if (!ReadLine(reader, line))
             throw EIdException("connection closed inside a chunked body");

@@ -44,7 +44,7 @@ class StreamMatcher {
 
 void Append(std::string& body, std::string_view bytes) {
     if (body.size() + bytes.size() > kMaxBodyBytes)
-        throw EIdException("reply body larger than the limit");
+        ThrowBodyTooLarge();
     body.append(bytes);
 }
 

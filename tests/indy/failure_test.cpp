@@ -179,7 +179,10 @@ TEST(Failure, NobodyListening) {
 }
 
 TEST(Failure, NameThatDoesNotResolve) {
-    EXPECT_EQ(Fetch(u"http://no-such-host.invalid/microservice/currency"), Outcome::Network());
+    // A label longer than 63 characters is refused by the resolver itself,
+    // so that no name server is asked: tests talk to loopback only.
+    EXPECT_EQ(Fetch(u"http://" + std::u16string(64, u'a') + u".invalid/microservice/currency"),
+              Outcome::Network());
 }
 
 }  // namespace

@@ -70,12 +70,14 @@ TEST(ParseArguments, RefusesBadUsage) {
     }
 }
 
-TEST(RunConvertCommand, NoConversionPrintsNothingAndFailsWithOne) {
+TEST(RunConvertCommand, NoConversionPrintsTheReasonOnOneLineAndFailsWithOne) {
     // Nothing listens on the discard port of loopback: the exchange fails.
     const CommandResult result =
         RunConvertCommand({u"--host", u"127.0.0.1:9", u"CNY", u"USD", u"1"});
     EXPECT_EQ(result.exitStatus, kExitNoConversion);
     EXPECT_TRUE(result.standardOutput.empty());
+    const std::string lead = "vantelle-convert: cannot connect to 127.0.0.1:9: ";
+    EXPECT_EQ(result.standardError.substr(0, lead.size()), lead);
     EXPECT_EQ(result.standardError.find('\n'), result.standardError.size() - 1);
 }
 

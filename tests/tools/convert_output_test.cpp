@@ -20,5 +20,19 @@ TEST(RunConvertCommand, PrintsTheResultLinesAndTheDateInUtf8) {
     EXPECT_TRUE(result.standardError.empty());
 }
 
+TEST(RunConvertCommand, PrintsTheServicesErrorAsItsReason) {
+    // The rates service's answer to a currency it cannot convert; a line end
+    // in the message would split the one line of the reason.
+    const std::string body = R"({"errNum":4,"errMsg":"不支持的货币\r\nTWD","retData":[]})";
+    testing_support::LoopbackPeer peer(
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\nContent-Length: " +
+        std::to_string(body.size()) + "\r\n\r\n" + body);
+    const CommandResult result = RunConvertCommand({u"--host", peer.Host(), u"TWD", u"USD", u"1"});
+    EXPECT_EQ(result.exitStatus, kExitNoConversion);
+    EXPECT_TRUE(result.standardOutput.empty());
+    EXPECT_EQ(result.standardError,
+              "vantelle-convert: the service reported error 4: 不支持的货币\\u000D\\u000ATWD\n");
+}
+
 }  // namespace
 }  // namespace convert_tool
