@@ -51,6 +51,20 @@ TEST(Connection, ClosedAtOnceWhenTheServerAsks) {
                          milliseconds(5000)));
 }
 
+TEST(Connection, ACloseInTheTrailersCountsAsOneInTheHead) {
+    // Trailers join the headers before the client decides about the
+    // connection, and the first header of a name is the one that counts.
+    const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n";
+    const std::string body = "\r\n2\r\n{}\r\n0\r\n";
+    EXPECT_TRUE(ClosesRightAfter(chunked + body + "Connection: close\r\n\r\n", milliseconds(5000)));
+    EXPECT_TRUE(
+        ClosesRightAfter(chunked + body + "X-T: 1\r\nConnection: Close\r\n\r\n", milliseconds(5000)));
+    EXPECT_FALSE(ClosesRightAfter(chunked + "Connection: keep-alive\r\n" + body +
+                                      "Connection: close\r\n\r\n",
+                                  milliseconds(300)));
+    EXPECT_FALSE(ClosesRightAfter(chunked + body + "X-Connection: close\r\n\r\n", milliseconds(300)));
+}
+
 TEST(Connection, KeptOpenUntilTheClientIsReleasedOtherwise) {
     const std::vector<std::string> headerLines = {"", "Connection: keep-alive\r\n",
                                                   "Connection: close-ish\r\n"};

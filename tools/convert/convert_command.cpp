@@ -61,7 +61,10 @@ std::string OneLine(std::u16string_view text) {
 
 // An argument quoted in a message.
 std::string Quoted(std::u16string_view argument) {
-    return "\"" + OneLine(argument) + "\"";
+    std::string quoted = "\"";
+    quoted += OneLine(argument);
+    quoted += '"';
+    return quoted;
 }
 
 ParsedArguments UsageError(std::string message) {
