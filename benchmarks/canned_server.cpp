@@ -31,8 +31,9 @@ void CannedServer::Run() {
     while (!stopping_) {
         try {
             indy::TcpSocket connection = listener_.Accept(kSlice);
-            if (connection.IsOpen())
+            if (connection.IsOpen()) {
                 Serve(connection);
+            }
         } catch (const std::exception&) {
             // A client that went away early ends its connection only.
         }
@@ -44,8 +45,9 @@ void CannedServer::Serve(indy::TcpSocket& connection) {
     char buffer[4096];
     while (request.find("\r\n\r\n") == std::string::npos) {
         const std::size_t got = connection.Receive(buffer, sizeof buffer, kPatience);
-        if (got == 0)
+        if (got == 0) {
             return;
+        }
         request.append(buffer, got);
     }
     connection.SendAll(reply_, kPatience);

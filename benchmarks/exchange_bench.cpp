@@ -57,8 +57,9 @@ void Curl(benchmark::State& state) {
         curl_easy_setopt(curl, CURLOPT_PROXY, "");
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-        if (curl_easy_perform(curl) != CURLE_OK)
+        if (curl_easy_perform(curl) != CURLE_OK) {
             state.SkipWithError("curl failed");
+        }
         curl_easy_cleanup(curl);
         benchmark::DoNotOptimize(body);
     }

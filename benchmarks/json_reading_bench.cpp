@@ -23,8 +23,9 @@ constexpr unsigned kKeepNumberText = rapidjson::kParseNumbersAsStringsFlag;
 void Ours(benchmark::State& state, const std::u16string& text) {
     for (auto _ : state) {
         auto document = rtl::JsonDocument::Parse(text);
-        if (!document)
+        if (!document) {
             state.SkipWithError("not parsed");
+        }
         benchmark::DoNotOptimize(document);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size() * 2));
@@ -34,8 +35,9 @@ void RapidJsonUtf16(benchmark::State& state, const std::u16string& text) {
     for (auto _ : state) {
         Utf16Document document;
         document.Parse<kKeepNumberText>(text.c_str());
-        if (document.HasParseError())
+        if (document.HasParseError()) {
             state.SkipWithError("not parsed");
+        }
         benchmark::DoNotOptimize(document);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size() * 2));
@@ -45,8 +47,9 @@ void RapidJsonUtf8(benchmark::State& state, const std::string& bytes) {
     for (auto _ : state) {
         rapidjson::Document document;
         document.Parse<kKeepNumberText>(bytes.data(), bytes.size());
-        if (document.HasParseError())
+        if (document.HasParseError()) {
             state.SkipWithError("not parsed");
+        }
         benchmark::DoNotOptimize(document);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));

@@ -22,17 +22,21 @@ const std::string kRequest =
 
 std::string Body() {
     std::string body(indy::kMaxBodyBytes, '\0');
-    for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i % 26);
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        body[i] = static_cast<char>('a' + i % 26);
+    }
     return body;
 }
 
 std::string Reply(const std::string& framing) {
     const std::string body = Body();
     const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
-    if (framing == "length")
+    if (framing == "length") {
         return head + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-    if (framing == "close")
+    }
+    if (framing == "close") {
         return head + "\r\n" + body;
+    }
     std::string chunked = head + "Transfer-Encoding: chunked\r\n\r\n";
     constexpr std::size_t kChunk = 64 * 1024;
     for (std::size_t at = 0; at < body.size(); at += kChunk) {
@@ -47,8 +51,9 @@ void Ours(benchmark::State& state, CannedServer* server) {
     for (auto _ : state) {
         indy::TIdHTTP http;
         const std::u16string text = http.Get(address);
-        if (text.size() != indy::kMaxBodyBytes)
+        if (text.size() != indy::kMaxBodyBytes) {
             state.SkipWithError("short body");
+        }
         benchmark::DoNotOptimize(text);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(indy::kMaxBodyBytes));

@@ -26,17 +26,20 @@ double Nanoseconds(double value, benchmark::TimeUnit unit) {
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-        if (run.error_occurred)
+        if (run.error_occurred) {
             continue;
+        }
         const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
         const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-        if (!median && !single)
+        if (!median && !single) {
             continue;
+        }
         const std::string& name = run.run_name.function_name;
         const auto first = name.find('/');
         const auto second = name.find('/', first + 1);
-        if (first == std::string::npos || second == std::string::npos)
+        if (first == std::string::npos || second == std::string::npos) {
             continue;
+        }
         times_[name.substr(0, first)][name.substr(second + 1)][name.substr(
             first + 1, second - first - 1)] = Nanoseconds(run.GetAdjustedRealTime(), run.time_unit);
     }
@@ -46,13 +49,15 @@ void RatioReporter::PrintRatios(std::ostream& out) const {
     out << "\nratios (time of the first subject / time of the second, same run):\n";
     for (const RatioDeclaration& ratio : ratios_) {
         const auto figure = times_.find(ratio.figure);
-        if (figure == times_.end())
+        if (figure == times_.end()) {
             continue;
+        }
         for (const auto& [caseName, subjects] : figure->second) {
             const auto subject = subjects.find(ratio.subject);
             const auto baseline = subjects.find(ratio.baseline);
-            if (subject == subjects.end() || baseline == subjects.end())
+            if (subject == subjects.end() || baseline == subjects.end()) {
                 continue;
+            }
             const double value = subject->second / baseline->second;
             char line[256];
             std::snprintf(line, sizeof line,
@@ -67,8 +72,9 @@ void RatioReporter::PrintRatios(std::ostream& out) const {
 
 int RunWithRatios(int argc, char** argv, std::vector<RatioDeclaration> ratios) {
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
+    }
     RatioReporter reporter(std::move(ratios));
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

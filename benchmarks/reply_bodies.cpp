@@ -8,8 +8,9 @@ std::string ConversionReplyBody(std::size_t size) {
         "\"time\":\"07:00:00\",\"fromCurrency\":\"CNY\",\"amount\":100,\"toCurrency\":\"USD\","
         "\"currency\":0.1613,\"convertedamount\":16.13},\"history\":[";
     for (std::size_t day = 0; body.size() < size; ++day) {
-        if (day > 0)
+        if (day > 0) {
             body += ",";
+        }
         const std::string n = std::to_string(day);
         body += "{\"day\":" + n + ",\"date\":\"2015-" + std::to_string(1 + day % 12) + "-" +
                 std::to_string(1 + day % 28) + "\",\"rate\":0.16" + n + ",\"inverse\":6.2" + n +

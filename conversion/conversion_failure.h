@@ -9,13 +9,13 @@
 namespace conversion {
 
 enum class FailureKind {
-    Request,       // the request could not be made (an entry without a code)
-    Unreachable,   // no connection: the name did not resolve, or it was refused
-    TimedOut,      // the read time-out or the reply time-out ran out
-    Status,        // the reply's status is not a success
-    Exchange,      // any other failure of the exchange: a bad address, a reply cut off or over a limit
-    NotJson,       // the body is not one JSON value
-    NoRetData,     // not a JSON object, or no retData object or array in it
+    Request,      // the request could not be made (an entry without a code)
+    Unreachable,  // no connection: the name did not resolve, or it was refused
+    TimedOut,     // the read time-out or the reply time-out ran out
+    Status,       // the reply's status is not a success
+    Exchange,   // any other failure of the exchange: a bad address, a reply cut off or over a limit
+    NotJson,    // the body is not one JSON value
+    NoRetData,  // not a JSON object, or no retData object or array in it
     ShortRetData,  // retData has fewer entries than the seven read
     ServiceError,  // with no usable retData, the reply carries a nonzero errNum
 };

@@ -46,9 +46,11 @@ std::optional<ConversionOutcome> ReadConversionReply(std::u16string_view body,
 // The whole query: the address, one exchange, the reading of the reply; the
 // outcome or the reason of the first step that failed. Only running out of
 // memory throws.
-OrFailure<ConversionOutcome> QueryConversionResult(
-    std::u16string_view fromEntry, std::u16string_view toEntry, std::u16string_view amount,
-    std::u16string_view host = ConversionServiceHost, const ExchangeLimits& limits = {});
+OrFailure<ConversionOutcome> QueryConversionResult(std::u16string_view fromEntry,
+                                                   std::u16string_view toEntry,
+                                                   std::u16string_view amount,
+                                                   std::u16string_view host = ConversionServiceHost,
+                                                   const ExchangeLimits& limits = {});
 
 // Both texts or nothing: every failure on the way ends the query silently,
 // which is all the window needs.

@@ -4,15 +4,17 @@ namespace conversion {
 
 PieceList SplitToList(std::u16string_view text, std::u16string_view delimiter) {
     PieceList pieces;
-    if (text.empty())
+    if (text.empty()) {
         return pieces;
+    }
 
     // Signed counts: with a long delimiter p - L + 1 can fall to zero or below.
     const auto length = static_cast<std::ptrdiff_t>(delimiter.size());
     std::u16string_view rest = text;
     auto position = [&]() -> std::ptrdiff_t {
-        if (delimiter.empty())
+        if (delimiter.empty()) {
             return 0;
+        }
         const size_t hit = rest.find(delimiter);
         return hit == std::u16string_view::npos ? 0 : static_cast<std::ptrdiff_t>(hit) + 1;
     };

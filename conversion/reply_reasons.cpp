@@ -90,8 +90,9 @@ ConversionFailure NotJsonFailure(std::u16string_view body, std::u16string_view t
 }
 
 ConversionFailure NotAnObjectFailure(rtl::JsonKind root) {
-    return ConversionFailure{FailureKind::NoRetData, u"the reply is " + std::u16string(KindName(root)) +
-                                                         u", not an object with retData"};
+    return ConversionFailure{
+        FailureKind::NoRetData,
+        u"the reply is " + std::u16string(KindName(root)) + u", not an object with retData"};
 }
 
 ConversionFailure NoRetDataFailure() {
@@ -99,9 +100,9 @@ ConversionFailure NoRetDataFailure() {
 }
 
 ConversionFailure RetDataKindFailure(rtl::JsonKind retData) {
-    return ConversionFailure{FailureKind::NoRetData, u"retData is " +
-                                                         std::u16string(KindName(retData)) +
-                                                         u", not an object or an array"};
+    return ConversionFailure{
+        FailureKind::NoRetData,
+        u"retData is " + std::u16string(KindName(retData)) + u", not an object or an array"};
 }
 
 ConversionFailure ShortRetDataFailure(std::size_t entries, std::size_t needed) {
@@ -125,7 +126,7 @@ std::optional<ConversionFailure> ServiceErrorIn(rtl::JsonValue root) {
     if (const auto errMsg = root.Find(u"errMsg")) {
         detail += u": ";
         detail += OneLine(errMsg->Kind() == rtl::JsonKind::String ? std::u16string(errMsg->String())
-                                                                 : rtl::JsonText(*errMsg));
+                                                                  : rtl::JsonText(*errMsg));
     }
     return ConversionFailure{FailureKind::ServiceError, detail};
 }

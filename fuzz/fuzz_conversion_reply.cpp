@@ -14,8 +14,9 @@
 #include "platform/rtl/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 2)
+    if (size < 2) {
         return 0;
+    }
     const auto& catalogue = conversion::kCurrencyCatalogue;
     const std::u16string_view from = catalogue[data[0] % catalogue.size()];
     const std::u16string_view to = catalogue[data[1] % catalogue.size()];

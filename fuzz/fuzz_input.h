@@ -27,8 +27,9 @@ inline std::u16string CodeUnitsOf(std::span<const std::uint8_t> bytes) {
 
 // A property the target checks does not hold: the fuzzer records the input.
 inline void Require(bool holds) {
-    if (!holds)
+    if (!holds) {
         std::abort();
+    }
 }
 
 // Hands the bytes over in reads of `step` bytes at most (all at once for 0).

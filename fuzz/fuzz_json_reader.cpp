@@ -14,8 +14,9 @@ namespace {
 
 std::u16string TextOf(std::span<const std::uint8_t> input) {
     const std::span<const std::uint8_t> rest = input.subspan(1);
-    if (input[0] % 2 == 1)
+    if (input[0] % 2 == 1) {
         return fuzzing::CodeUnitsOf(rest);
+    }
     return rtl::Utf8ToUtf16(
         std::string_view(reinterpret_cast<const char*>(rest.data()), rest.size()));
 }
@@ -34,23 +35,27 @@ void RenderEntries(rtl::JsonValue value) {
     }
     // The container's text holds each entry's text and one separator between
     // two of them, inside its brackets.
-    if (value.Count() > 0)
+    if (value.Count() > 0) {
         fuzzing::Require(whole.size() == rendered + value.Count() + 1);
+    }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0)
+    if (size == 0) {
         return 0;
+    }
     const std::u16string text = TextOf(std::span<const std::uint8_t>(data, size));
     const auto document = rtl::JsonDocument::Parse(text);
-    if (!document)
+    if (!document) {
         return 0;
+    }
     const rtl::JsonValue root = document->Root();
     RenderEntries(root);
-    if (const auto retData = root.Find(u"retData"))
+    if (const auto retData = root.Find(u"retData")) {
         RenderEntries(*retData);
+    }
     if (root.Kind() == rtl::JsonKind::Number) {
         // A number keeps its text exactly as written.
         fuzzing::Require(text.find(root.NumberText()) != std::u16string::npos);

@@ -12,8 +12,9 @@
 #include "platform/indy/reply_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0)
+    if (size == 0) {
         return 0;
+    }
     const std::span<const std::uint8_t> input(data, size);
     fuzzing::PiecewiseSource source(input.subspan(1), data[0]);
     try {

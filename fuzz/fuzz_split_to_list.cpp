@@ -34,8 +34,9 @@ std::size_t OccurrencesWithoutOverlap(std::u16string_view text, std::u16string_v
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0)
+    if (size == 0) {
         return 0;
+    }
     const std::u16string units = UnitsOf(data + 1, size - 1);
     const std::size_t length = std::min<std::size_t>(data[0] % 5, units.size());
     const std::u16string_view delimiter = std::u16string_view(units).substr(0, length);
@@ -52,8 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (delimiter.size() == 1 || delimiter.size() == 2) {
         std::u16string joined;
         for (std::size_t i = 0; i < pieces.size(); ++i) {
-            if (i > 0 && delimiter.size() == 2)
+            if (i > 0 && delimiter.size() == 2) {
                 joined += delimiter;
+            }
             joined += pieces[i];
         }
         fuzzing::Require(joined == text);

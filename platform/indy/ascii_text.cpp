@@ -15,46 +15,59 @@ bool IsBlank(char c) {
 }
 
 std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
     return text;
 }
 
 std::string AsciiLower(std::string_view text) {
     std::string lower(text);
-    for (char& c : lower) c = LowerAscii(c);
+    for (char& c : lower) {
+        c = LowerAscii(c);
+    }
     return lower;
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
+    if (a.size() != b.size()) {
         return false;
+    }
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) {
             return false;
+        }
     }
     return true;
 }
 
 bool ContainsIgnoringCase(std::string_view text, std::string_view word) {
-    if (word.size() > text.size())
+    if (word.size() > text.size()) {
         return false;
+    }
     for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
-        if (EqualsIgnoringCase(text.substr(i, word.size()), word))
+        if (EqualsIgnoringCase(text.substr(i, word.size()), word)) {
             return true;
+        }
     }
     return false;
 }
 
 std::optional<std::uint64_t> ParseDecimal(std::string_view digits, std::uint64_t ceiling) {
-    if (digits.empty())
+    if (digits.empty()) {
         return std::nullopt;
+    }
     std::uint64_t value = 0;
     for (const char c : digits) {
-        if (c < '0' || c > '9')
+        if (c < '0' || c > '9') {
             return std::nullopt;
-        if (value <= ceiling)
+        }
+        if (value <= ceiling) {
             value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        }
     }
     return value <= ceiling ? value : ceiling + 1;
 }

@@ -22,7 +22,9 @@ bool IsXmlTextSubtype(std::string_view subtype) {
 // appending one character at a time checks the capacity for every byte.
 std::u16string OneCharacterPerByte(std::string_view bytes) {
     std::u16string text(bytes.size(), u'\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) text[i] = static_cast<unsigned char>(bytes[i]);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        text[i] = static_cast<unsigned char>(bytes[i]);
+    }
     return text;
 }
 
@@ -34,10 +36,12 @@ bool IsHtmlMediaType(const MediaType& media) {
 }
 
 BodyCharset HeaderCharset(const MediaType& media) {
-    if (const auto charset = media.Parameter("charset"))
+    if (const auto charset = media.Parameter("charset")) {
         return NamedCharset(*charset);
-    if (media.type != "text")
+    }
+    if (media.type != "text") {
         return BodyCharset{};
+    }
     return NamedCharset(IsXmlTextSubtype(media.subtype) ? "us-ascii" : "ISO-8859-1");
 }
 
@@ -61,13 +65,15 @@ std::u16string DecodeBody(std::string_view body, HeaderList& headers) {
     if (IsHtmlMediaType(media)) {
         HtmlMeta meta = ScanHtmlMeta(body);
         for (const auto& [name, content] : meta.httpEquiv) {
-            if (headers.Count() >= kMaxHeaderLines)
+            if (headers.Count() >= kMaxHeaderLines) {
                 break;
+            }
             headers.Add(name, content);
         }
         // For XHTML the XML rules have decided; its meta elements only add headers.
-        if (meta.charset && !xml)
+        if (meta.charset && !xml) {
             charset = NamedCharset(*meta.charset);
+        }
     }
     return DecodeWith(charset, body);
 }

@@ -53,8 +53,9 @@ std::string ReadBody(BufferedReader& reader, HeaderList& headers, std::size_t he
 }
 
 std::string ReadLengthBody(BufferedReader& reader, std::uint64_t length) {
-    if (length > kMaxBodyBytes)
+    if (length > kMaxBodyBytes) {
         ThrowBodyTooLarge();
+    }
     std::string body;
     TakeExactly(reader, static_cast<std::size_t>(length), body);
     return body;
@@ -64,12 +65,14 @@ std::string ReadUntilClose(BufferedReader& reader) {
     std::string body;
     for (;;) {
         const std::string_view available = reader.Available();
-        if (body.size() + available.size() > kMaxBodyBytes)
+        if (body.size() + available.size() > kMaxBodyBytes) {
             ThrowBodyTooLarge();
+        }
         body.append(available);
         reader.Consume(available.size());
-        if (reader.Fill() == 0)
+        if (reader.Fill() == 0) {
             return body;
+        }
     }
 }
 

@@ -18,7 +18,7 @@ struct BodyFraming {
     // For Length; a value above kMaxBodyBytes, however many digits it has,
     // stands as kMaxBodyBytes + 1, so that reading it fails before any byte.
     std::uint64_t length = 0;
-    std::string boundary;      // for Multipart
+    std::string boundary;  // for Multipart
 };
 
 // The first that applies: "Transfer-Encoding" containing "chunked" (any

@@ -11,8 +11,9 @@ std::string_view BufferedReader::Available() const {
 }
 
 std::size_t BufferedReader::Fill() {
-    if (ended_)
+    if (ended_) {
         return 0;
+    }
     // Dropping consumed bytes before growing keeps the buffer near the size of
     // what is still unread.
     if (start_ > 0) {
@@ -23,8 +24,9 @@ std::size_t BufferedReader::Fill() {
     buffer_.resize(before + kReadChunkBytes);
     const std::size_t got = source_.Read(buffer_.data() + before, kReadChunkBytes);
     buffer_.resize(before + got);
-    if (got == 0)
+    if (got == 0) {
         ended_ = true;
+    }
     return got;
 }
 

@@ -12,12 +12,15 @@ namespace indy {
 namespace {
 
 int HexValue(char c) {
-    if (c >= '0' && c <= '9')
+    if (c >= '0' && c <= '9') {
         return c - '0';
-    if (c >= 'a' && c <= 'f')
+    }
+    if (c >= 'a' && c <= 'f') {
         return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
+    }
+    if (c >= 'A' && c <= 'F') {
         return c - 'A' + 10;
+    }
     return -1;
 }
 
@@ -26,15 +29,18 @@ int HexValue(char c) {
 // holds no hexadecimal number.
 std::optional<std::size_t> ChunkSize(std::string_view line) {
     const std::string_view digits = TrimBlanks(line.substr(0, line.find(';')));
-    if (digits.empty())
+    if (digits.empty()) {
         return std::nullopt;
+    }
     std::size_t size = 0;
     for (const char c : digits) {
         const int value = HexValue(c);
-        if (value < 0)
+        if (value < 0) {
             return std::nullopt;
-        if (size <= kMaxBodyBytes)
+        }
+        if (size <= kMaxBodyBytes) {
             size = size * 16 + static_cast<std::size_t>(value);
+        }
     }
     return size <= kMaxBodyBytes ? size : kMaxBodyBytes + 1;
 }
@@ -45,18 +51,23 @@ std::string ReadChunkedBody(BufferedReader& reader, HeaderList& headers, std::si
     std::string body;
     std::string line;
     for (;;) {
-        if (!ReadLine(reader, line))
+        if (!ReadLine(reader, line)) {
             throw EIdException("connection closed inside a chunked body");
+        }
         const auto size = ChunkSize(line);
-        if (!size)
+        if (!size) {
             throw EIdException("chunk size is not a hexadecimal number");
-        if (*size == 0)
+        }
+        if (*size == 0) {
             break;
-        if (*size > kMaxBodyBytes - body.size())
+        }
+        if (*size > kMaxBodyBytes - body.size()) {
             ThrowBodyTooLarge();
+        }
         TakeExactly(reader, *size, body);
-        if (!ReadLine(reader, line))
+        if (!ReadLine(reader, line)) {
             throw EIdException("connection closed inside a chunked body");
+        }
     }
     ReadTrailerBlock(reader, headers, headLines);
     return body;

@@ -36,13 +36,16 @@ void FillUntilNewLineEnd(BufferedReader& reader) {
         before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
     for (;;) {
         const std::size_t got = reader.Fill();
-        if (got == 0)
+        if (got == 0) {
             throw EIdException("connection closed inside the reply head");
+        }
         const std::string_view available = reader.Available();
-        if (available.substr(available.size() - got).find('\n') != std::string_view::npos)
+        if (available.substr(available.size() - got).find('\n') != std::string_view::npos) {
             return;
-        if (available.size() - lastLineStart > kMaxLineBytes + 1)
+        }
+        if (available.size() - lastLineStart > kMaxLineBytes + 1) {
             return;
+        }
     }
 }
 
@@ -58,8 +61,9 @@ void ParseFromReader(BufferedReader& reader, Parse parse) {
             reader.Consume(length);
             return;
         }
-        if (status == ParseStatus::Error)
+        if (status == ParseStatus::Error) {
             ThrowFor(error);
+        }
         FillUntilNewLineEnd(reader);
     }
 }

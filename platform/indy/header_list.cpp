@@ -22,8 +22,9 @@ void HeaderList::Add(std::string_view name, std::string_view value) {
 
 std::optional<std::string_view> HeaderList::Find(std::string_view name) const {
     for (const auto& [headerName, value] : headers_) {
-        if (EqualsIgnoringCase(headerName, name))
+        if (EqualsIgnoringCase(headerName, name)) {
             return std::string_view(value);
+        }
     }
     return std::nullopt;
 }

@@ -21,17 +21,21 @@ struct MetaAttributes {
 };
 
 void Keep(std::optional<std::string_view>& slot, std::string_view value) {
-    if (!slot)
+    if (!slot) {
         slot = value;  // the first of a repeated attribute counts
+    }
 }
 
 // One attribute from `at`; false at the ">" that ends the tag or at the end
 // of the document. `at` moves past what was read.
 bool NextAttribute(std::string_view text, std::size_t& at, std::string_view& name,
                    std::string_view& value) {
-    while (at < text.size() && (IsHtmlSpace(text[at]) || text[at] == '/')) ++at;
-    if (at >= text.size() || text[at] == '>')
+    while (at < text.size() && (IsHtmlSpace(text[at]) || text[at] == '/')) {
+        ++at;
+    }
+    if (at >= text.size() || text[at] == '>') {
         return false;
+    }
     const std::size_t nameStart = at++;
     while (at < text.size() && !IsHtmlSpace(text[at]) && text[at] != '/' && text[at] != '>' &&
            text[at] != '=') {
@@ -39,11 +43,16 @@ bool NextAttribute(std::string_view text, std::size_t& at, std::string_view& nam
     }
     name = text.substr(nameStart, at - nameStart);
     value = {};
-    while (at < text.size() && IsHtmlSpace(text[at])) ++at;
-    if (at >= text.size() || text[at] != '=')
+    while (at < text.size() && IsHtmlSpace(text[at])) {
+        ++at;
+    }
+    if (at >= text.size() || text[at] != '=') {
         return true;
+    }
     ++at;
-    while (at < text.size() && IsHtmlSpace(text[at])) ++at;
+    while (at < text.size() && IsHtmlSpace(text[at])) {
+        ++at;
+    }
     if (at < text.size() && (text[at] == '"' || text[at] == '\'')) {
         const char quote = text[at++];
         const std::size_t close = std::min(text.find(quote, at), text.size());
@@ -52,7 +61,9 @@ bool NextAttribute(std::string_view text, std::size_t& at, std::string_view& nam
         return true;
     }
     const std::size_t valueStart = at;
-    while (at < text.size() && !IsHtmlSpace(text[at]) && text[at] != '>') ++at;
+    while (at < text.size() && !IsHtmlSpace(text[at]) && text[at] != '>') {
+        ++at;
+    }
     value = text.substr(valueStart, at - valueStart);
     return true;
 }
@@ -62,15 +73,19 @@ MetaAttributes ReadMetaTag(std::string_view text, std::size_t& at) {
     std::string_view name;
     std::string_view value;
     while (NextAttribute(text, at, name, value)) {
-        if (EqualsIgnoringCase(name, "http-equiv"))
+        if (EqualsIgnoringCase(name, "http-equiv")) {
             Keep(meta.httpEquiv, value);
-        if (EqualsIgnoringCase(name, "content"))
+        }
+        if (EqualsIgnoringCase(name, "content")) {
             Keep(meta.content, value);
-        if (EqualsIgnoringCase(name, "charset"))
+        }
+        if (EqualsIgnoringCase(name, "charset")) {
             Keep(meta.charset, value);
+        }
     }
-    if (at < text.size())
+    if (at < text.size()) {
         ++at;  // the ">"
+    }
     return meta;
 }
 
@@ -90,8 +105,9 @@ std::optional<std::string> DeclaredCharset(const MetaAttributes& meta) {
         const MediaType media = ParseMediaType(*meta.content);
         name = TrimBlanks(media.Parameter("charset").value_or(""));
     }
-    if (name.empty())
+    if (name.empty()) {
         return std::nullopt;
+    }
     return name;
 }
 
@@ -103,8 +119,9 @@ HtmlMeta ScanHtmlMeta(std::string_view document) {
     while ((at = document.find('<', at)) != std::string_view::npos) {
         if (document.substr(at).starts_with("<!--")) {
             const std::size_t end = document.find("-->", at + 4);
-            if (end == std::string_view::npos)
+            if (end == std::string_view::npos) {
                 break;
+            }
             at = end + 3;
             continue;
         }
@@ -114,8 +131,9 @@ HtmlMeta ScanHtmlMeta(std::string_view document) {
         }
         at += 5;
         const MetaAttributes meta = ReadMetaTag(document, at);
-        if (!found.charset)
+        if (!found.charset) {
             found.charset = DeclaredCharset(meta);
+        }
         if (meta.httpEquiv && meta.content && found.httpEquiv.size() < kMaxHeaderLines) {
             found.httpEquiv.emplace_back(std::string(TrimBlanks(*meta.httpEquiv)),
                                          std::string(TrimBlanks(*meta.content)));

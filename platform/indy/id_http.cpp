@@ -36,8 +36,9 @@ std::u16string TIdHTTP::Get(std::u16string_view url) {
     socket.SendAll(ComposeRequest(address, Request.UserAgent), ReadTimeout);
     SocketByteSource source(socket, ReadTimeout, ReplyTimeout);
     ReplyOutcome reply = ReadReply(source);
-    if (!reply.closeConnection)
+    if (!reply.closeConnection) {
         connection_ = std::make_unique<Connection>(Connection{std::move(socket)});
+    }
     if (!reply.accepted) {
         throw EIdHTTPProtocolException(reply.statusCode, std::move(reply.statusLine),
                                        std::move(reply.text));

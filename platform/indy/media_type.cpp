@@ -14,8 +14,9 @@ std::string QuotedValue(std::string_view text, std::size_t& at) {
     std::string value;
     while (at < text.size()) {
         const char c = text[at++];
-        if (c == '"')
+        if (c == '"') {
             return value;
+        }
         if (c == '\\' && at < text.size()) {
             value.push_back(text[at++]);
         } else {
@@ -32,7 +33,9 @@ std::pair<std::string, std::string> NextParameter(std::string_view text, std::si
     std::string value;
     if (at < text.size() && text[at] == '=') {
         ++at;
-        while (at < text.size() && IsBlank(text[at])) ++at;
+        while (at < text.size() && IsBlank(text[at])) {
+            ++at;
+        }
         if (at < text.size() && text[at] == '"') {
             ++at;
             value = QuotedValue(text, at);
@@ -50,8 +53,9 @@ std::pair<std::string, std::string> NextParameter(std::string_view text, std::si
 
 std::optional<std::string_view> MediaType::Parameter(std::string_view name) const {
     for (const auto& [parameterName, value] : parameters) {
-        if (parameterName == name)
+        if (parameterName == name) {
             return std::string_view(value);
+        }
     }
     return std::nullopt;
 }
@@ -67,13 +71,15 @@ MediaType ParseMediaType(std::string_view contentType) {
     const std::string_view full = TrimBlanks(contentType.substr(0, at));
     const std::size_t slash = full.find('/');
     media.type = AsciiLower(TrimBlanks(full.substr(0, slash)));
-    if (slash != std::string_view::npos)
+    if (slash != std::string_view::npos) {
         media.subtype = AsciiLower(TrimBlanks(full.substr(slash + 1)));
+    }
     while (at < contentType.size()) {
         ++at;  // the ";"
         auto parameter = NextParameter(contentType, at);
-        if (!parameter.first.empty())
+        if (!parameter.first.empty()) {
             media.parameters.push_back(std::move(parameter));
+        }
     }
     return media;
 }

@@ -18,20 +18,27 @@ class StreamMatcher {
     explicit StreamMatcher(std::string pattern)
         : pattern_(std::move(pattern)), fallback_(pattern_.size(), 0) {
         for (std::size_t i = 1, k = 0; i < pattern_.size(); ++i) {
-            while (k > 0 && pattern_[i] != pattern_[k]) k = fallback_[k - 1];
-            if (pattern_[i] == pattern_[k])
+            while (k > 0 && pattern_[i] != pattern_[k]) {
+                k = fallback_[k - 1];
+            }
+            if (pattern_[i] == pattern_[k]) {
                 ++k;
+            }
             fallback_[i] = k;
         }
     }
 
     // True when `c` completes the pattern.
     bool Feed(char c) {
-        while (matched_ > 0 && c != pattern_[matched_]) matched_ = fallback_[matched_ - 1];
-        if (c == pattern_[matched_])
+        while (matched_ > 0 && c != pattern_[matched_]) {
+            matched_ = fallback_[matched_ - 1];
+        }
+        if (c == pattern_[matched_]) {
             ++matched_;
-        if (matched_ < pattern_.size())
+        }
+        if (matched_ < pattern_.size()) {
             return false;
+        }
         matched_ = fallback_[matched_ - 1];
         return true;
     }
@@ -43,8 +50,9 @@ class StreamMatcher {
 };
 
 void Append(std::string& body, std::string_view bytes) {
-    if (body.size() + bytes.size() > kMaxBodyBytes)
+    if (body.size() + bytes.size() > kMaxBodyBytes) {
         ThrowBodyTooLarge();
+    }
     body.append(bytes);
 }
 
@@ -56,8 +64,9 @@ std::string ReadMultipartBody(BufferedReader& reader, std::string_view boundary)
     for (;;) {
         const std::string_view available = reader.Available();
         for (std::size_t i = 0; i < available.size(); ++i) {
-            if (!closingDelimiter.Feed(available[i]))
+            if (!closingDelimiter.Feed(available[i])) {
                 continue;
+            }
             Append(body, available.substr(0, i + 1));
             reader.Consume(i + 1);
             std::string restOfLine;
@@ -66,8 +75,9 @@ std::string ReadMultipartBody(BufferedReader& reader, std::string_view boundary)
         }
         Append(body, available);
         reader.Consume(available.size());
-        if (reader.Fill() == 0)
+        if (reader.Fill() == 0) {
             return body;
+        }
     }
 }
 

@@ -12,8 +12,9 @@ void TakeExactly(BufferedReader& reader, std::size_t count, std::string& out) {
     while (count > 0) {
         std::string_view available = reader.Available();
         if (available.empty()) {
-            if (reader.Fill() == 0)
+            if (reader.Fill() == 0) {
                 throw EIdException("connection closed inside the reply body");
+            }
             continue;
         }
         const std::size_t taken = std::min(count, available.size());
@@ -36,15 +37,18 @@ bool ReadLine(BufferedReader& reader, std::string& line) {
         line.append(available.substr(0, taken));
         if (lf != std::string_view::npos) {
             reader.Consume(lf + 1);
-            if (!line.empty() && line.back() == '\r')
+            if (!line.empty() && line.back() == '\r') {
                 line.pop_back();
-            if (line.size() > kMaxLineBytes)
+            }
+            if (line.size() > kMaxLineBytes) {
                 throw EIdException("reply line longer than the limit");
+            }
             return true;
         }
         reader.Consume(taken);
-        if (reader.Fill() == 0)
+        if (reader.Fill() == 0) {
             return false;
+        }
     }
 }
 

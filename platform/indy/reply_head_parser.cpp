@@ -23,8 +23,9 @@ LineScan NextLine(std::string_view bytes, std::size_t from, std::string_view& li
         return rest.size() > kMaxLineBytes + 1 ? LineScan::TooLong : LineScan::Incomplete;
     }
     line = rest.substr(0, lf);
-    if (!line.empty() && line.back() == '\r')
+    if (!line.empty() && line.back() == '\r') {
         line.remove_suffix(1);
+    }
     next = from + lf + 1;
     return line.size() > kMaxLineBytes ? LineScan::TooLong : LineScan::Line;
 }
@@ -48,8 +49,9 @@ HeaderLine SplitHeaderLine(std::string_view line) {
 
 int StatusCodeOf(std::string_view statusLine) {
     const std::size_t firstSpace = statusLine.find(' ');
-    if (firstSpace == std::string_view::npos)
+    if (firstSpace == std::string_view::npos) {
         return 0;
+    }
     std::string_view field = statusLine.substr(firstSpace + 1);
     field = field.substr(0, field.find(' '));
     field = field.substr(0, field.find('.'));
@@ -109,8 +111,9 @@ ParseStatus ParseReplyHead(std::string_view bytes, std::span<HeaderLine> slots, 
             break;
     }
     const ParseStatus status = ParseHeaderBlock(bytes.substr(next), slots, head.headers);
-    if (status != ParseStatus::Complete)
+    if (status != ParseStatus::Complete) {
         return status;
+    }
     head.statusLine = statusLine;
     head.statusCode = StatusCodeOf(statusLine);
     head.length = next + head.headers.length;

@@ -18,8 +18,9 @@ namespace {
 
 bool AsksToClose(const HeaderList& headers) {
     for (const char* name : {"Connection", "Proxy-Connection"}) {
-        if (EqualsIgnoringCase(TrimBlanks(headers.Find(name).value_or("")), "close"))
+        if (EqualsIgnoringCase(TrimBlanks(headers.Find(name).value_or("")), "close")) {
             return true;
+        }
     }
     return false;
 }
@@ -31,16 +32,18 @@ ReplyOutcome ReadReply(ByteSource& source) {
     HeaderList headers;
     ReceivedStatus status = ReadReplyHead(reader, headers);
     for (std::size_t interim = 0; status.code == kStatusContinue; ++interim) {
-        if (interim == kMaxInterimReplies)
+        if (interim == kMaxInterimReplies) {
             throw EIdException("too many interim replies");
+        }
         headers = HeaderList{};
         status = ReadReplyHead(reader, headers);
     }
 
     const StatusRule rule = RuleForStatus(status.code);
     std::string body;
-    if (rule.hasBody)
+    if (rule.hasBody) {
         body = ReadBody(reader, headers, status.headerLines);
+    }
 
     ReplyOutcome outcome;
     outcome.statusCode = status.code;

@@ -8,8 +8,9 @@ std::string ComposeRequest(const HttpAddress& address, std::u16string_view userA
     std::string request;
     request.append("GET ").append(address.target).append(" HTTP/1.1\r\n");
     request.append("Host: ").append(address.host);
-    if (address.port != kDefaultHttpPort)
+    if (address.port != kDefaultHttpPort) {
         request.append(":").append(std::to_string(address.port));
+    }
     request.append("\r\n");
     request.append("Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n");
     request.append("Accept-Encoding: identity\r\n");

@@ -44,12 +44,15 @@ bool WaitFor(int fd, short events, std::chrono::milliseconds wait) {
         pollfd entry{fd, events, 0};
         const int ready =
             poll(&entry, 1, wait.count() < 0 ? -1 : static_cast<int>(deadline.Left().count()));
-        if (ready > 0)
+        if (ready > 0) {
             return true;
-        if (ready == 0)
+        }
+        if (ready == 0) {
             return false;
-        if (errno != EINTR)
+        }
+        if (errno != EINTR) {
             ThrowSystemError("waiting on the socket failed", errno);
+        }
     }
 }
 
@@ -76,11 +79,10 @@ in_addr ResolveIpv4(const std::string& host, const std::string& peer) {
     addrinfo* found = nullptr;
     const int failure = getaddrinfo(host.c_str(), nullptr, &hints, &found);
     if (failure != 0 || found == nullptr) {
-        const std::string reason = failure == EAI_SYSTEM ? SystemMessage(errno)
-                                                         : std::string(gai_strerror(failure));
-        throw EIdConnectError("cannot connect to " + peer + ": its name does not resolve (" +
-                                  reason + ")",
-                              failure);
+        const std::string reason =
+            failure == EAI_SYSTEM ? SystemMessage(errno) : std::string(gai_strerror(failure));
+        throw EIdConnectError(
+            "cannot connect to " + peer + ": its name does not resolve (" + reason + ")", failure);
     }
     const std::unique_ptr<addrinfo, AddressListDeleter> list(found);
     return reinterpret_cast<const sockaddr_in*>(list->ai_addr)->sin_addr;
@@ -89,15 +91,17 @@ in_addr ResolveIpv4(const std::string& host, const std::string& peer) {
 }  // namespace
 
 void TcpSocket::Close() {
-    if (handle_ == kNoHandle)
+    if (handle_ == kNoHandle) {
         return;
+    }
     ::close(Fd(handle_));
     handle_ = kNoHandle;
 }
 
 void TcpSocket::Abort() {
-    if (handle_ == kNoHandle)
+    if (handle_ == kNoHandle) {
         return;
+    }
     const linger immediate{1, 0};
     setsockopt(Fd(handle_), SOL_SOCKET, SO_LINGER, &immediate, sizeof immediate);
     Close();
@@ -116,34 +120,41 @@ std::size_t TcpSocket::Receive(char* buffer, std::size_t capacity,
                                  " ms");
         }
         const ssize_t got = recv(Fd(handle_), buffer, capacity, 0);
-        if (got >= 0)
+        if (got >= 0) {
             return static_cast<std::size_t>(got);
-        if (!IsRetryable(errno))
+        }
+        if (!IsRetryable(errno)) {
             ThrowSystemError("receiving the reply failed", errno);
+        }
     }
 }
 
 std::size_t TcpSocket::SendSome(std::string_view bytes, std::chrono::milliseconds wait) {
     const WaitDeadline deadline(wait);
     for (;;) {
-        if (!WaitFor(Fd(handle_), POLLOUT, deadline.Left()))
+        if (!WaitFor(Fd(handle_), POLLOUT, deadline.Left())) {
             return 0;
+        }
         // MSG_NOSIGNAL: a peer that has gone away is an error here, not a SIGPIPE.
         const ssize_t sent = send(Fd(handle_), bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent >= 0)
+        if (sent >= 0) {
             return static_cast<std::size_t>(sent);
-        if (!IsRetryable(errno))
+        }
+        if (!IsRetryable(errno)) {
             ThrowSystemError("sending failed", errno);
+        }
     }
 }
 
 TcpSocket TcpSocket::Accept(std::chrono::milliseconds wait) {
-    if (!WaitFor(Fd(handle_), POLLIN, BoundedWait(wait)))
+    if (!WaitFor(Fd(handle_), POLLIN, BoundedWait(wait))) {
         return TcpSocket{};
+    }
     const int fd = accept(Fd(handle_), nullptr, nullptr);
     if (fd < 0) {
-        if (IsRetryable(errno) || errno == ECONNABORTED)
+        if (IsRetryable(errno) || errno == ECONNABORTED) {
             return TcpSocket{};
+        }
         ThrowSystemError("accepting a connection failed", errno);
     }
     TcpSocket accepted(static_cast<Handle>(fd));
@@ -168,8 +179,9 @@ TcpSocket ConnectTcp4(std::string_view host, std::uint16_t port) {
     address.sin_port = htons(port);
     address.sin_addr = ResolveIpv4(name, peer);
     const int fd = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (fd < 0)
+    if (fd < 0) {
         ThrowSystemError("socket creation failed", errno);
+    }
     TcpSocket connection(static_cast<TcpSocket::Handle>(fd));
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         int code = errno;
@@ -178,8 +190,9 @@ TcpSocket ConnectTcp4(std::string_view host, std::uint16_t port) {
         if (code == EINTR) {
             WaitFor(fd, POLLOUT, std::chrono::milliseconds{-1});
             socklen_t length = sizeof code;
-            if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &code, &length) != 0)
+            if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &code, &length) != 0) {
                 code = errno;
+            }
         }
         if (code != 0) {
             throw EIdConnectError("cannot connect to " + peer + ": " + SystemMessage(code), code);
@@ -191,8 +204,9 @@ TcpSocket ConnectTcp4(std::string_view host, std::uint16_t port) {
 
 TcpSocket ListenOnLoopback() {
     const int fd = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (fd < 0)
+    if (fd < 0) {
         ThrowSystemError("socket creation failed", errno);
+    }
     TcpSocket listener(static_cast<TcpSocket::Handle>(fd));
     sockaddr_in address{};
     address.sin_family = AF_INET;

@@ -23,8 +23,9 @@ class WinsockSession {
         started_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
     }
     ~WinsockSession() {
-        if (started_)
+        if (started_) {
             WSACleanup();
+        }
     }
     WinsockSession(const WinsockSession&) = delete;
     WinsockSession& operator=(const WinsockSession&) = delete;
@@ -36,8 +37,9 @@ class WinsockSession {
 
 void EnsureWinsock() {
     static const WinsockSession session;
-    if (!session.Started())
+    if (!session.Started()) {
         throw EIdException("Winsock could not be started");
+    }
 }
 
 SOCKET Sock(std::uintptr_t handle) {
@@ -94,8 +96,9 @@ bool WaitFor(SOCKET socket, Readiness readiness, std::chrono::milliseconds wait)
     const int ready = select(0, readiness == Readiness::Read ? &set : nullptr,
                              readiness == Readiness::Write ? &set : nullptr, &failed,
                              wait.count() < 0 ? nullptr : &limit);
-    if (ready == SOCKET_ERROR)
+    if (ready == SOCKET_ERROR) {
         ThrowSystemError("waiting on the socket failed", WSAGetLastError());
+    }
     return ready > 0;
 }
 
@@ -123,9 +126,9 @@ in_addr ResolveIpv4(const std::string& host, const std::string& peer) {
     const int failure = getaddrinfo(host.c_str(), nullptr, &hints, &found);
     if (failure != 0 || found == nullptr) {
         const int code = failure != 0 ? WSAGetLastError() : WSAHOST_NOT_FOUND;
-        throw EIdConnectError(
-            "cannot connect to " + peer + ": its name does not resolve (" + SystemMessage(code) + ")",
-            code);
+        throw EIdConnectError("cannot connect to " + peer + ": its name does not resolve (" +
+                                  SystemMessage(code) + ")",
+                              code);
     }
     const std::unique_ptr<addrinfo, AddressListDeleter> list(found);
     return reinterpret_cast<const sockaddr_in*>(list->ai_addr)->sin_addr;
@@ -138,15 +141,17 @@ int ChunkLength(std::size_t size) {
 }  // namespace
 
 void TcpSocket::Close() {
-    if (handle_ == kNoHandle)
+    if (handle_ == kNoHandle) {
         return;
+    }
     closesocket(Sock(handle_));
     handle_ = kNoHandle;
 }
 
 void TcpSocket::Abort() {
-    if (handle_ == kNoHandle)
+    if (handle_ == kNoHandle) {
         return;
+    }
     linger immediate{};
     immediate.l_onoff = 1;
     immediate.l_linger = 0;
@@ -168,36 +173,43 @@ std::size_t TcpSocket::Receive(char* buffer, std::size_t capacity,
                                  " ms");
         }
         const int got = recv(Sock(handle_), buffer, ChunkLength(capacity), 0);
-        if (got >= 0)
+        if (got >= 0) {
             return static_cast<std::size_t>(got);
+        }
         const int code = WSAGetLastError();
-        if (!IsRetryable(code))
+        if (!IsRetryable(code)) {
             ThrowSystemError("receiving the reply failed", code);
+        }
     }
 }
 
 std::size_t TcpSocket::SendSome(std::string_view bytes, std::chrono::milliseconds wait) {
     const WaitDeadline deadline(wait);
     for (;;) {
-        if (!WaitFor(Sock(handle_), Readiness::Write, deadline.Left()))
+        if (!WaitFor(Sock(handle_), Readiness::Write, deadline.Left())) {
             return 0;
+        }
         const int sent = send(Sock(handle_), bytes.data(), ChunkLength(bytes.size()), 0);
-        if (sent >= 0)
+        if (sent >= 0) {
             return static_cast<std::size_t>(sent);
+        }
         const int code = WSAGetLastError();
-        if (!IsRetryable(code))
+        if (!IsRetryable(code)) {
             ThrowSystemError("sending failed", code);
+        }
     }
 }
 
 TcpSocket TcpSocket::Accept(std::chrono::milliseconds wait) {
-    if (!WaitFor(Sock(handle_), Readiness::Read, BoundedWait(wait)))
+    if (!WaitFor(Sock(handle_), Readiness::Read, BoundedWait(wait))) {
         return TcpSocket{};
+    }
     const SOCKET socket = accept(Sock(handle_), nullptr, nullptr);
     if (socket == INVALID_SOCKET) {
         const int code = WSAGetLastError();
-        if (IsRetryable(code) || code == WSAECONNRESET)
+        if (IsRetryable(code) || code == WSAECONNRESET) {
             return TcpSocket{};
+        }
         ThrowSystemError("accepting a connection failed", code);
     }
     TcpSocket accepted(static_cast<Handle>(socket));
@@ -223,8 +235,9 @@ TcpSocket ConnectTcp4(std::string_view host, std::uint16_t port) {
     address.sin_port = htons(port);
     address.sin_addr = ResolveIpv4(name, peer);
     const SOCKET socket = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (socket == INVALID_SOCKET)
+    if (socket == INVALID_SOCKET) {
         ThrowSystemError("socket creation failed", WSAGetLastError());
+    }
     TcpSocket connection(static_cast<TcpSocket::Handle>(socket));
     if (connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         const int code = WSAGetLastError();
@@ -237,8 +250,9 @@ TcpSocket ConnectTcp4(std::string_view host, std::uint16_t port) {
 TcpSocket ListenOnLoopback() {
     EnsureWinsock();
     const SOCKET socket = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (socket == INVALID_SOCKET)
+    if (socket == INVALID_SOCKET) {
         ThrowSystemError("socket creation failed", WSAGetLastError());
+    }
     TcpSocket listener(static_cast<TcpSocket::Handle>(socket));
     sockaddr_in address{};
     address.sin_family = AF_INET;

@@ -10,12 +10,15 @@ constexpr int kStatusNotModified = 304;
 }  // namespace
 
 StatusRule RuleForStatus(int code) {
-    if (code == kStatusNoContent)
+    if (code == kStatusNoContent) {
         return {true, false};
-    if (code >= 200 && code <= 299)
+    }
+    if (code >= 200 && code <= 299) {
         return {true, true};
-    if ((code >= 101 && code <= 199) || code == kStatusNotModified)
+    }
+    if ((code >= 101 && code <= 199) || code == kStatusNotModified) {
         return {false, false};
+    }
     return {false, true};
 }
 

@@ -25,8 +25,9 @@ std::u16string DecodeUcs4(std::string_view bytes, const Ucs4Order& order) {
             text.push_back(static_cast<char16_t>(value));
         }
     }
-    if (at < bytes.size())
+    if (at < bytes.size()) {
         text.push_back(u'\uFFFD');
+    }
     return text;
 }
 

@@ -9,14 +9,16 @@ namespace {
 
 bool IsHttpScheme(std::u16string_view scheme) {
     constexpr std::u16string_view kHttp = u"http";
-    if (scheme.size() != kHttp.size())
+    if (scheme.size() != kHttp.size()) {
         return false;
+    }
     for (std::size_t i = 0; i < kHttp.size(); ++i) {
         const char16_t unit = scheme[i];
         const char16_t lower =
             (unit >= u'A' && unit <= u'Z') ? static_cast<char16_t>(unit - u'A' + u'a') : unit;
-        if (lower != kHttp[i])
+        if (lower != kHttp[i]) {
             return false;
+        }
     }
     return true;
 }
@@ -25,14 +27,17 @@ std::uint16_t ParsePort(std::u16string_view digits) {
     constexpr std::uint32_t kMaxPort = 65535;
     std::uint32_t port = 0;
     for (const char16_t unit : digits) {
-        if (unit < u'0' || unit > u'9')
+        if (unit < u'0' || unit > u'9') {
             throw EIdException("the address has an invalid port");
+        }
         port = port * 10 + static_cast<std::uint32_t>(unit - u'0');
-        if (port > kMaxPort)
+        if (port > kMaxPort) {
             throw EIdException("the address has an invalid port");
+        }
     }
-    if (digits.empty() || port == 0)
+    if (digits.empty() || port == 0) {
         throw EIdException("the address has an invalid port");
+    }
     return static_cast<std::uint16_t>(port);
 }
 
@@ -40,8 +45,9 @@ std::uint16_t ParsePort(std::u16string_view digits) {
 
 HttpAddress ParseHttpAddress(std::u16string_view url) {
     const std::size_t schemeEnd = url.find(u"://");
-    if (schemeEnd == std::u16string_view::npos)
+    if (schemeEnd == std::u16string_view::npos) {
         throw EIdException("the address has no scheme");
+    }
     if (!IsHttpScheme(url.substr(0, schemeEnd))) {
         throw EIdException("the address's scheme is not http");
     }
@@ -55,15 +61,18 @@ HttpAddress ParseHttpAddress(std::u16string_view url) {
     HttpAddress address;
     const std::size_t colon = authority.find(u':');
     address.host = WireBytes(authority.substr(0, colon));
-    if (address.host.empty())
+    if (address.host.empty()) {
         throw EIdException("the address has no host");
-    if (colon != std::u16string_view::npos)
+    }
+    if (colon != std::u16string_view::npos) {
         address.port = ParsePort(authority.substr(colon + 1));
+    }
 
     std::u16string target(pathStart == std::u16string_view::npos ? u"/"
                                                                  : beforeQuery.substr(pathStart));
-    if (queryMark != std::u16string_view::npos)
+    if (queryMark != std::u16string_view::npos) {
         target += rest.substr(queryMark);
+    }
     address.target = WireBytes(target);
     return address;
 }

@@ -46,7 +46,9 @@ bool IsXmlSpace(char c) {
 }
 
 void SkipXmlSpace(std::string_view text, std::size_t& at) {
-    while (at < text.size() && IsXmlSpace(text[at])) ++at;
+    while (at < text.size() && IsXmlSpace(text[at])) {
+        ++at;
+    }
 }
 
 // The value of "encoding" in an XML declaration at the very start of
@@ -67,22 +69,27 @@ std::string_view DeclaredEncoding(std::string_view body) {
             ++at;
         }
         const std::string_view name = body.substr(nameStart, at - nameStart);
-        if (name.empty())
+        if (name.empty()) {
             return {};
+        }
         SkipXmlSpace(body, at);
-        if (at >= body.size() || body[at] != '=')
+        if (at >= body.size() || body[at] != '=') {
             return {};
+        }
         ++at;
         SkipXmlSpace(body, at);
-        if (at >= body.size() || (body[at] != '"' && body[at] != '\''))
+        if (at >= body.size() || (body[at] != '"' && body[at] != '\'')) {
             return {};
+        }
         const char quote = body[at++];
         const std::size_t close = body.find(quote, at);
-        if (close == std::string_view::npos)
+        if (close == std::string_view::npos) {
             return {};
+        }
         const std::string_view value = body.substr(at, close - at);
-        if (name == "encoding")
+        if (name == "encoding") {
             return value;
+        }
         at = close + 1;
     }
 }
@@ -97,8 +104,9 @@ bool IsXmlMediaType(const MediaType& media) {
 
 BodyCharset XmlBodyCharset(std::string_view body) {
     for (const Signature& signature : Signatures()) {
-        if (body.starts_with(signature.bytes))
+        if (body.starts_with(signature.bytes)) {
             return signature.charset;
+        }
     }
     const std::string_view declared = DeclaredEncoding(body);
     return Named(declared.empty() ? "UTF-8" : declared, 0);

@@ -12,34 +12,34 @@ namespace {
 
 std::u16string DecodeWith(std::string_view bytes, const Charset& charset) {
     switch (charset.decoder) {
-        case CharsetDecoder::kSystem: {
+        case CharsetDecoder::System: {
             std::optional<std::u16string> text = SystemDecode(bytes, charset);
             return text ? std::move(*text) : DecodeLatin1(bytes);
         }
-        case CharsetDecoder::kGb18030: {
+        case CharsetDecoder::Gb18030: {
             std::optional<std::u16string> text = DecodeGb18030(bytes, charset);
             return text ? std::move(*text) : DecodeLatin1(bytes);
         }
-        case CharsetDecoder::kLatin1:
+        case CharsetDecoder::Latin1:
             return DecodeLatin1(bytes);
-        case CharsetDecoder::kAscii:
+        case CharsetDecoder::Ascii:
             return DecodeAscii(bytes);
-        case CharsetDecoder::kUtf8:
+        case CharsetDecoder::Utf8:
             return Utf8ToUtf16(bytes);
-        case CharsetDecoder::kUtf7:
+        case CharsetDecoder::Utf7:
             return DecodeUtf7(bytes);
-        case CharsetDecoder::kUtf16:
-            return DecodeUtf16(bytes, ByteOrder::kFromMark);
-        case CharsetDecoder::kUtf16Le:
-            return DecodeUtf16(bytes, ByteOrder::kLittleEndian);
-        case CharsetDecoder::kUtf16Be:
-            return DecodeUtf16(bytes, ByteOrder::kBigEndian);
-        case CharsetDecoder::kUtf32:
-            return DecodeUtf32(bytes, ByteOrder::kFromMark);
-        case CharsetDecoder::kUtf32Le:
-            return DecodeUtf32(bytes, ByteOrder::kLittleEndian);
-        case CharsetDecoder::kUtf32Be:
-            return DecodeUtf32(bytes, ByteOrder::kBigEndian);
+        case CharsetDecoder::Utf16:
+            return DecodeUtf16(bytes, ByteOrder::FromMark);
+        case CharsetDecoder::Utf16Le:
+            return DecodeUtf16(bytes, ByteOrder::LittleEndian);
+        case CharsetDecoder::Utf16Be:
+            return DecodeUtf16(bytes, ByteOrder::BigEndian);
+        case CharsetDecoder::Utf32:
+            return DecodeUtf32(bytes, ByteOrder::FromMark);
+        case CharsetDecoder::Utf32Le:
+            return DecodeUtf32(bytes, ByteOrder::LittleEndian);
+        case CharsetDecoder::Utf32Be:
+            return DecodeUtf32(bytes, ByteOrder::BigEndian);
     }
     return DecodeLatin1(bytes);
 }
@@ -53,10 +53,11 @@ std::u16string DecodeText(std::string_view bytes, std::string_view charsetName) 
 
 bool IsSupportedCharset(std::string_view charsetName) {
     const Charset* charset = FindCharset(charsetName);
-    if (charset == nullptr)
+    if (charset == nullptr) {
         return false;
+    }
     const bool needsSystem =
-        charset->decoder == CharsetDecoder::kSystem || charset->decoder == CharsetDecoder::kGb18030;
+        charset->decoder == CharsetDecoder::System || charset->decoder == CharsetDecoder::Gb18030;
     return !needsSystem || SystemCanDecode(*charset);
 }
 

@@ -13,7 +13,9 @@ std::u16string DecodeAscii(std::string_view bytes) {
 
 std::u16string DecodeLatin1(std::string_view bytes) {
     std::u16string out(bytes.size(), u'\0');
-    for (size_t i = 0; i < bytes.size(); ++i) out[i] = static_cast<unsigned char>(bytes[i]);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        out[i] = static_cast<unsigned char>(bytes[i]);
+    }
     return out;
 }
 

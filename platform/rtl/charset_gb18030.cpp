@@ -46,8 +46,9 @@ bool WriteFourByte(std::uint32_t index, char16_t*& next) {
         *next++ = BmpCharacter(index);
         return true;
     }
-    if (index < kFirstSupplementaryIndex || index > kLastSupplementaryIndex)
+    if (index < kFirstSupplementaryIndex || index > kLastSupplementaryIndex) {
         return false;
+    }
     const std::uint32_t offset = index - kFirstSupplementaryIndex;
     *next++ = static_cast<char16_t>(0xD800 + (offset >> 10));
     *next++ = static_cast<char16_t>(0xDC00 + (offset & 0x3FF));
@@ -100,8 +101,9 @@ std::u16string Decode(std::string_view bytes, const TwoByteTable& twoByte) {
 
 std::optional<std::u16string> DecodeGb18030(std::string_view bytes, const Charset& gbk) {
     const TwoByteTable* twoByte = TwoByteTableFor(gbk);
-    if (twoByte == nullptr)
+    if (twoByte == nullptr) {
         return std::nullopt;
+    }
     return Decode(bytes, *twoByte);
 }
 

@@ -21,8 +21,9 @@ std::string EveryCodeOnItsOwnLine() {
     codes.reserve(kTwoByteCount * 3);
     for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
         for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
-            if (!IsTwoByteTrail(trail))
+            if (!IsTwoByteTrail(trail)) {
                 continue;
+            }
             codes += static_cast<char>(lead);
             codes += static_cast<char>(trail);
             codes += '\n';
@@ -36,25 +37,29 @@ std::string EveryCodeOnItsOwnLine() {
 // others as private-use characters where GB18030 has real ones.
 void PutRightWhereGb18030Differs(TwoByteTable& table) {
     for (const TwoByteRun& run : kTwoByteOverrides) {
-        for (std::uint16_t i = 0; i < run.count; ++i)
+        for (std::uint16_t i = 0; i < run.count; ++i) {
             table[run.firstIndex + i] = static_cast<char16_t>(run.firstChar + i);
+        }
     }
 }
 
 std::optional<TwoByteTable> MakeTable(const Charset& gbk) {
     const std::optional<std::u16string> text = SystemDecode(EveryCodeOnItsOwnLine(), gbk);
-    if (!text)
+    if (!text) {
         return std::nullopt;
+    }
     TwoByteTable table;
     table.fill(kReplacementChar);
     size_t begin = 0;
     for (size_t index = 0; index < kTwoByteCount && begin < text->size(); ++index) {
         size_t end = text->find(u'\n', begin);
-        if (end == std::u16string::npos)
+        if (end == std::u16string::npos) {
             end = text->size();
+        }
         // A refused code comes back as U+FFFD for each of its two bytes.
-        if (end - begin == 1)
+        if (end - begin == 1) {
             table[index] = (*text)[begin];
+        }
         begin = end + 1;
     }
     PutRightWhereGb18030Differs(table);

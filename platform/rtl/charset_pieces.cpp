@@ -16,11 +16,13 @@ bool EndsCharacter(char byte) {
 // The end of the piece that starts at `begin`: after the last byte that ends a
 // character within `kLargestPiece` bytes, or at that length when none does.
 size_t BlockEnd(std::string_view bytes, size_t begin) {
-    if (bytes.size() - begin <= kLargestPiece)
+    if (bytes.size() - begin <= kLargestPiece) {
         return bytes.size();
+    }
     for (size_t end = begin + kLargestPiece; end > begin; --end) {
-        if (EndsCharacter(bytes[end - 1]))
+        if (EndsCharacter(bytes[end - 1])) {
             return end;
+        }
     }
     return begin + kLargestPiece;
 }
@@ -29,8 +31,9 @@ size_t BlockEnd(std::string_view bytes, size_t begin) {
 // ends a character, or `limit`.
 size_t WordEnd(std::string_view bytes, size_t begin, size_t limit) {
     for (size_t end = begin; end < limit; ++end) {
-        if (EndsCharacter(bytes[end]))
+        if (EndsCharacter(bytes[end])) {
             return end + 1;
+        }
     }
     return limit;
 }
@@ -41,8 +44,9 @@ size_t WordEnd(std::string_view bytes, size_t begin, size_t limit) {
 size_t DecodeOneCharacter(std::string_view bytes, size_t begin, size_t maxCharSize,
                           const PieceConverter& convert, std::u16string& out) {
     for (size_t length = 1; length <= maxCharSize && length <= bytes.size() - begin; ++length) {
-        if (convert(bytes.substr(begin, length), out))
+        if (convert(bytes.substr(begin, length), out)) {
             return length;
+        }
     }
     out.push_back(kReplacementChar);
     return 1;
@@ -69,7 +73,9 @@ std::u16string DecodeInPieces(std::string_view bytes, size_t maxCharSize,
                 pos = wordEnd;
                 continue;
             }
-            while (pos < wordEnd) pos += DecodeOneCharacter(bytes, pos, maxCharSize, convert, out);
+            while (pos < wordEnd) {
+                pos += DecodeOneCharacter(bytes, pos, maxCharSize, convert, out);
+            }
         }
     }
     return out;

@@ -20,8 +20,9 @@ class Converter {
     explicit Converter(const Charset& charset)
         : handle_(iconv_open(kHostUtf16, std::string(charset.iconvName).c_str())) {}
     ~Converter() {
-        if (IsOpen())
+        if (IsOpen()) {
             iconv_close(handle_);
+        }
     }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
@@ -51,7 +52,9 @@ void Grow(std::u16string& out) {
 
 // Writes out what the converter holds back and returns it to its first state.
 void Flush(Converter& converter, std::u16string& out, size_t& written) {
-    while (converter.Run(nullptr, nullptr, out, written) == E2BIG) Grow(out);
+    while (converter.Run(nullptr, nullptr, out, written) == E2BIG) {
+        Grow(out);
+    }
 }
 
 }  // namespace
@@ -61,11 +64,13 @@ bool SystemCanDecode(const Charset& charset) {
 }
 
 std::optional<std::u16string> SystemDecode(std::string_view bytes, const Charset& charset) {
-    if (charset.iconvName.empty())
+    if (charset.iconvName.empty()) {
         return std::nullopt;
+    }
     Converter converter(charset);
-    if (!converter.IsOpen())
+    if (!converter.IsOpen()) {
         return std::nullopt;
+    }
 
     // Every set of the table gives at most one code unit per byte, so one pass
     // usually fills the string; the room grows should a set give more.
@@ -76,8 +81,9 @@ std::optional<std::u16string> SystemDecode(std::string_view bytes, const Charset
     size_t inLeft = bytes.size();
     while (inLeft > 0) {
         const int error = converter.Run(&in, &inLeft, out, written);
-        if (error == 0)
+        if (error == 0) {
             break;
+        }
         if (error == E2BIG) {
             Grow(out);
             continue;
@@ -87,8 +93,9 @@ std::optional<std::u16string> SystemDecode(std::string_view bytes, const Charset
         // A character that the set holds back to compose it with a following
         // accent (windows-1258) is written out first, to keep the order.
         Flush(converter, out, written);
-        if (written == out.size())
+        if (written == out.size()) {
             Grow(out);
+        }
         out[written++] = kReplacementChar;
         ++in;
         --inLeft;

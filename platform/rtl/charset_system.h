@@ -1,4 +1,4 @@
-// The system's half of DecodeText: the sets that the table marks kSystem go
+// The system's half of DecodeText: the sets that the table marks System go
 // through iconv on POSIX and through the code pages on Windows.
 #pragma once
 

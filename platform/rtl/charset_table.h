@@ -8,23 +8,23 @@
 namespace rtl {
 
 enum class CharsetDecoder {
-    kSystem,
-    kGb18030,  // a decoder of our own, with the two-byte codes from the system's GBK
-    kLatin1,
-    kAscii,
-    kUtf8,
-    kUtf7,
-    kUtf16,  // byte order from a byte-order mark, big-endian without one
-    kUtf16Le,
-    kUtf16Be,
-    kUtf32,  // likewise
-    kUtf32Le,
-    kUtf32Be,
+    System,
+    Gb18030,  // a decoder of our own, with the two-byte codes from the system's GBK
+    Latin1,
+    Ascii,
+    Utf8,
+    Utf7,
+    Utf16,  // byte order from a byte-order mark, big-endian without one
+    Utf16Le,
+    Utf16Be,
+    Utf32,  // likewise
+    Utf32Le,
+    Utf32Be,
 };
 
 struct Charset {
     CharsetDecoder decoder;
-    std::string_view iconvName;  // for kSystem and kGb18030 on POSIX
+    std::string_view iconvName;  // for System and Gb18030 on POSIX
     unsigned codePage;           // for them on Windows; 0 where none exists
     std::string_view names;      // the IANA name and its aliases, blank-separated
 };

@@ -7,11 +7,11 @@
 
 namespace rtl {
 
-enum class ByteOrder { kLittleEndian, kBigEndian, kFromMark };
+enum class ByteOrder { LittleEndian, BigEndian, FromMark };
 
 inline constexpr char16_t kReplacementChar = u'\uFFFD';
 
-// kFromMark reads the order from a byte-order mark and takes big-endian when
+// FromMark reads the order from a byte-order mark and takes big-endian when
 // there is none. A mark is decoded like any other character, as U+FEFF. An
 // unpaired surrogate and a trailing partial code unit each become U+FFFD.
 std::u16string DecodeUtf16(std::string_view bytes, ByteOrder order);

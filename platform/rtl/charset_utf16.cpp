@@ -37,8 +37,8 @@ bool StartsWith(std::string_view bytes, std::string_view mark) {
 }  // namespace
 
 std::u16string DecodeUtf16(std::string_view bytes, ByteOrder order) {
-    const bool bigEndian = order == ByteOrder::kBigEndian ||
-                           (order == ByteOrder::kFromMark && !StartsWith(bytes, "\xFF\xFE"));
+    const bool bigEndian = order == ByteOrder::BigEndian ||
+                           (order == ByteOrder::FromMark && !StartsWith(bytes, "\xFF\xFE"));
     const size_t units = bytes.size() / 2;
     std::u16string out;
     out.reserve(units + 1);
@@ -54,15 +54,16 @@ std::u16string DecodeUtf16(std::string_view bytes, ByteOrder order) {
             out.push_back(unit);
         }
     }
-    if (bytes.size() % 2 != 0)
+    if (bytes.size() % 2 != 0) {
         out.push_back(kReplacementChar);
+    }
     return out;
 }
 
 std::u16string DecodeUtf32(std::string_view bytes, ByteOrder order) {
     using namespace std::string_view_literals;
-    const bool bigEndian = order == ByteOrder::kBigEndian ||
-                           (order == ByteOrder::kFromMark && !StartsWith(bytes, "\xFF\xFE\0\0"sv));
+    const bool bigEndian = order == ByteOrder::BigEndian ||
+                           (order == ByteOrder::FromMark && !StartsWith(bytes, "\xFF\xFE\0\0"sv));
     const size_t units = bytes.size() / 4;
     std::u16string out;
     out.reserve(units + 1);
@@ -77,8 +78,9 @@ std::u16string DecodeUtf32(std::string_view bytes, ByteOrder order) {
             out.push_back(static_cast<char16_t>(c));
         }
     }
-    if (bytes.size() % 4 != 0)
+    if (bytes.size() % 4 != 0) {
         out.push_back(kReplacementChar);
+    }
     return out;
 }
 

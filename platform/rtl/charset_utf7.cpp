@@ -8,16 +8,21 @@ namespace {
 
 // The value of a character of the modified base64 alphabet, or -1.
 int Base64Value(unsigned char c) {
-    if (c >= 'A' && c <= 'Z')
+    if (c >= 'A' && c <= 'Z') {
         return c - 'A';
-    if (c >= 'a' && c <= 'z')
+    }
+    if (c >= 'a' && c <= 'z') {
         return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
+    }
+    if (c >= '0' && c <= '9') {
         return c - '0' + 52;
-    if (c == '+')
+    }
+    if (c == '+') {
         return 62;
-    if (c == '/')
+    }
+    if (c == '/') {
         return 63;
+    }
     return -1;
 }
 
@@ -52,8 +57,9 @@ class ShiftedUnits {
     }
 
     void Finish() {
-        if (pendingHigh_ != 0)
+        if (pendingHigh_ != 0) {
             out_.push_back(kReplacementChar);
+        }
         pendingHigh_ = 0;
     }
 
@@ -71,8 +77,9 @@ size_t DecodeShift(std::string_view bytes, size_t i, std::u16string& out) {
     const size_t start = i;
     for (; i < bytes.size(); ++i) {
         const int value = Base64Value(static_cast<unsigned char>(bytes[i]));
-        if (value < 0)
+        if (value < 0) {
             break;
+        }
         bits = (bits << 6) | static_cast<std::uint32_t>(value);
         bitCount += 6;
         if (bitCount >= 16) {
@@ -84,10 +91,12 @@ size_t DecodeShift(std::string_view bytes, size_t i, std::u16string& out) {
     units.Finish();
     // A whole base64 character left over, or set bits in the padding, mean the
     // sender cut a code unit short; so does a "+" that opens nothing.
-    if (i == start || bitCount >= 6 || bits != 0)
+    if (i == start || bitCount >= 6 || bits != 0) {
         out.push_back(kReplacementChar);
-    if (i < bytes.size() && bytes[i] == '-')
+    }
+    if (i < bytes.size() && bytes[i] == '-') {
         ++i;
+    }
     return i;
 }
 

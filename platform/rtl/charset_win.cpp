@@ -22,8 +22,9 @@ size_t MaxCharSize(UINT codePage) {
 // code page into "?" or U+30FB and may swallow the byte after it; with it, the
 // call refuses the whole piece, and DecodeInPieces finds the bad bytes.
 bool ConvertPiece(UINT codePage, std::string_view piece, std::u16string& out) {
-    if (piece.empty())
+    if (piece.empty()) {
         return true;
+    }
     const size_t before = out.size();
     const int length = static_cast<int>(piece.size());  // at most kLargestPiece
     out.resize(before + piece.size());
@@ -49,8 +50,9 @@ bool SystemCanDecode(const Charset& charset) {
 }
 
 std::optional<std::u16string> SystemDecode(std::string_view bytes, const Charset& charset) {
-    if (!HasCodePage(charset))
+    if (!HasCodePage(charset)) {
         return std::nullopt;
+    }
     const UINT codePage = charset.codePage;
     return DecodeInPieces(bytes, MaxCharSize(codePage),
                           [codePage](std::string_view piece, std::u16string& out) {

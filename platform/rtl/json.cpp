@@ -55,12 +55,14 @@ JsonValue JsonValue::MemberValue(size_t index) const {
 }
 
 std::optional<JsonValue> JsonValue::Find(std::u16string_view name) const {
-    if (node_->Kind() != JsonKind::Object)
+    if (node_->Kind() != JsonKind::Object) {
         return std::nullopt;
+    }
     const json_tree::Node* const end = node_->far.children + 2 * size_t{node_->far.count};
     for (const json_tree::Node* member = node_->far.children; member != end; member += 2) {
-        if (member->Characters() == name)
+        if (member->Characters() == name) {
             return JsonValue(member + 1);
+        }
     }
     return std::nullopt;
 }

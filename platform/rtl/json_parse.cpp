@@ -28,12 +28,15 @@ bool IsDigit(char16_t c) {
 
 // The value of a hexadecimal digit of either case, or -1.
 int HexDigitValue(char16_t c) {
-    if (c >= u'0' && c <= u'9')
+    if (c >= u'0' && c <= u'9') {
         return c - u'0';
-    if (c >= u'a' && c <= u'f')
+    }
+    if (c >= u'a' && c <= u'f') {
         return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
+    }
+    if (c >= u'A' && c <= u'F') {
         return c - u'A' + 10;
+    }
     return -1;
 }
 
@@ -92,13 +95,15 @@ bool DecodeEscape(const char16_t*& in, const char16_t* limit, char16_t& decoded)
             decoded = u'\t';
             break;
         case u'u': {
-            if (limit - in < 5)
+            if (limit - in < 5) {
                 return false;
+            }
             unsigned code = 0;
             for (int i = 1; i <= 4; ++i) {
                 const int digit = HexDigitValue(in[i]);
-                if (digit < 0)
+                if (digit < 0) {
                     return false;
+                }
                 code = (code << 4) | static_cast<unsigned>(digit);
             }
             decoded = static_cast<char16_t>(code);
@@ -131,11 +136,14 @@ class Parser {
 
   private:
     void SkipWhitespace() {
-        while (p_ != end_ && IsWhitespace(*p_)) ++p_;
+        while (p_ != end_ && IsWhitespace(*p_)) {
+            ++p_;
+        }
     }
     bool Consume(char16_t c) {
-        if (p_ == end_ || *p_ != c)
+        if (p_ == end_ || *p_ != c) {
             return false;
+        }
         ++p_;
         return true;
     }
@@ -150,8 +158,9 @@ class Parser {
     bool ParseLiteral(std::u16string_view word, JsonKind kind, Node& value);
 
     Node TextNode(JsonKind kind, const char16_t* chars, size_t count) {
-        if (count <= Node::kNearCharacters)
+        if (count <= Node::kNearCharacters) {
             return NearNode(kind, chars, count);
+        }
         return FarNode(kind, tree_.pool.Copy(chars, count), count);
     }
 
@@ -165,49 +174,58 @@ class Parser {
 };
 
 bool Parser::Run() {
-    if (p_ != end_ && *p_ == kByteOrderMark)
+    if (p_ != end_ && *p_ == kByteOrderMark) {
         ++p_;
+    }
     SkipWhitespace();
     for (;;) {
         // Here a value must start, or the container just opened may close at once.
-        if (p_ == end_)
+        if (p_ == end_) {
             return false;
+        }
         Node value{};
         switch (*p_) {
             case u'{':
             case u'[': {
                 const bool isObject = *p_ == u'{';
-                if (!OpenContainer(isObject ? JsonKind::Object : JsonKind::Array))
+                if (!OpenContainer(isObject ? JsonKind::Object : JsonKind::Array)) {
                     return false;
+                }
                 ++p_;
                 SkipWhitespace();
                 if (Consume(isObject ? u'}' : u']')) {
                     value = CloseContainer();
                     break;
                 }
-                if (isObject && !ParseMemberName())
+                if (isObject && !ParseMemberName()) {
                     return false;
+                }
                 continue;
             }
             case u'"':
-                if (!ParseString(value))
+                if (!ParseString(value)) {
                     return false;
+                }
                 break;
             case u't':
-                if (!ParseLiteral(u"true", JsonKind::True, value))
+                if (!ParseLiteral(u"true", JsonKind::True, value)) {
                     return false;
+                }
                 break;
             case u'f':
-                if (!ParseLiteral(u"false", JsonKind::False, value))
+                if (!ParseLiteral(u"false", JsonKind::False, value)) {
                     return false;
+                }
                 break;
             case u'n':
-                if (!ParseLiteral(u"null", JsonKind::Null, value))
+                if (!ParseLiteral(u"null", JsonKind::Null, value)) {
                     return false;
+                }
                 break;
             default:
-                if (!ParseNumber(value))
+                if (!ParseNumber(value)) {
                     return false;
+                }
                 break;
         }
         // A value is complete: it joins its container, which then takes a
@@ -215,24 +233,28 @@ bool Parser::Run() {
         for (;;) {
             SkipWhitespace();
             if (open_.empty()) {
-                if (p_ != end_)
+                if (p_ != end_) {
                     return false;
+                }
                 tree_.root = value;
                 return true;
             }
             pending_.push_back(value);
-            if (p_ == end_)
+            if (p_ == end_) {
                 return false;
+            }
             const bool isObject = open_.back().kind == JsonKind::Object;
             if (*p_ == u',') {
                 ++p_;
                 SkipWhitespace();
-                if (isObject && !ParseMemberName())
+                if (isObject && !ParseMemberName()) {
                     return false;
+                }
                 break;
             }
-            if (!Consume(isObject ? u'}' : u']'))
+            if (!Consume(isObject ? u'}' : u']')) {
                 return false;
+            }
             value = CloseContainer();
         }
     }
@@ -259,12 +281,14 @@ Node Parser::CloseContainer() {
 // A member's name, the colon and the whitespace up to its value.
 bool Parser::ParseMemberName() {
     Node name{};
-    if (p_ == end_ || *p_ != u'"' || !ParseString(name))
+    if (p_ == end_ || *p_ != u'"' || !ParseString(name)) {
         return false;
+    }
     pending_.push_back(name);
     SkipWhitespace();
-    if (!Consume(u':'))
+    if (!Consume(u':')) {
         return false;
+    }
     SkipWhitespace();
     return true;
 }
@@ -274,11 +298,15 @@ bool Parser::ParseMemberName() {
 // raw text, whose unused end goes back to the pool.
 bool Parser::ParseString(Node& value) {
     const char16_t* const start = ++p_;
-    while (p_ != end_ && *p_ != u'"' && *p_ != u'\\') ++p_;
-    if (p_ == end_)
+    while (p_ != end_ && *p_ != u'"' && *p_ != u'\\') {
+        ++p_;
+    }
+    if (p_ == end_) {
         return false;
-    if (*p_ == u'\\')
+    }
+    if (*p_ == u'\\') {
         return ParseEscapedString(start, value);
+    }
     const auto count = static_cast<size_t>(p_ - start);
     value = TextNode(JsonKind::String, start, count);
     ++p_;
@@ -309,8 +337,9 @@ bool Parser::ParseEscapedString(const char16_t* start, Node& value) {
             continue;
         }
         ++p_;
-        if (!DecodeEscape(p_, close, *out))
+        if (!DecodeEscape(p_, close, *out)) {
             return false;
+        }
         ++out;
     }
     const auto count = static_cast<size_t>(out - decoded);
@@ -328,7 +357,9 @@ bool Parser::ParseEscapedString(const char16_t* start, Node& value) {
 // At least one digit.
 bool Parser::SkipDigits() {
     const char16_t* const start = p_;
-    while (p_ != end_ && IsDigit(*p_)) ++p_;
+    while (p_ != end_ && IsDigit(*p_)) {
+        ++p_;
+    }
     return p_ != start;
 }
 
@@ -337,16 +368,20 @@ bool Parser::ParseNumber(Node& value) {
     Consume(u'-');
     // A leading zero stands alone: a digit after it is left over, and refused
     // as what follows a value.
-    if (!Consume(u'0') && !SkipDigits())
+    if (!Consume(u'0') && !SkipDigits()) {
         return false;
-    if (Consume(u'.') && !SkipDigits())
+    }
+    if (Consume(u'.') && !SkipDigits()) {
         return false;
+    }
     if (p_ != end_ && (*p_ == u'e' || *p_ == u'E')) {
         ++p_;
-        if (!Consume(u'+'))
+        if (!Consume(u'+')) {
             Consume(u'-');
-        if (!SkipDigits())
+        }
+        if (!SkipDigits()) {
             return false;
+        }
     }
     const auto count = static_cast<size_t>(p_ - start);
     value = TextNode(JsonKind::Number, start, count);

@@ -32,8 +32,9 @@ void* Pool::AllocateBytes(size_t bytes, size_t alignment) {
 }
 
 void Pool::ReleaseTail(const void* block, size_t bytes) {
-    if (block == last_)
+    if (block == last_) {
         used_ -= bytes;
+    }
 }
 
 }  // namespace rtl::json_tree

@@ -18,8 +18,9 @@ class Pool {
     template <class T>
     T* Copy(const T* source, size_t count) {
         static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
-        if (count == 0)
+        if (count == 0) {
             return nullptr;
+        }
         T* const block = static_cast<T*>(AllocateBytes(count * sizeof(T), alignof(T)));
         std::uninitialized_copy_n(source, count, block);
         return block;

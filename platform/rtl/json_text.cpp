@@ -12,8 +12,9 @@ namespace {
 void AppendQuoted(std::u16string& out, std::u16string_view content) {
     out.push_back(u'"');
     for (const char16_t c : content) {
-        if (c == u'"')
+        if (c == u'"') {
             out.push_back(u'\\');
+        }
         out.push_back(c);
     }
     out.push_back(u'"');
@@ -40,8 +41,9 @@ void AppendText(std::u16string& out, JsonValue value) {
         case JsonKind::Array:
             out.push_back(u'[');
             for (size_t i = 0; i < value.Count(); ++i) {
-                if (i != 0)
+                if (i != 0) {
                     out.push_back(u',');
+                }
                 AppendText(out, value.Element(i));
             }
             out.push_back(u']');
@@ -49,8 +51,9 @@ void AppendText(std::u16string& out, JsonValue value) {
         case JsonKind::Object:
             out.push_back(u'{');
             for (size_t i = 0; i < value.Count(); ++i) {
-                if (i != 0)
+                if (i != 0) {
                     out.push_back(u',');
+                }
                 AppendQuoted(out, value.MemberName(i));
                 out.push_back(u':');
                 AppendText(out, value.MemberValue(i));

@@ -40,8 +40,9 @@ union Node {
 
     JsonKind Kind() const { return far.kind; }
     std::u16string_view Characters() const {
-        if (far.nearCount == kNotNear)
+        if (far.nearCount == kNotNear) {
             return std::u16string_view(far.chars, far.count);
+        }
         return std::u16string_view(near.chars, near.nearCount);
     }
 };

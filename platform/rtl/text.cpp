@@ -55,22 +55,30 @@ struct Utf8Lead {
 };
 
 Utf8Lead ClassifyUtf8Lead(unsigned char lead) {
-    if (lead < 0x80)
+    if (lead < 0x80) {
         return {1, 0, 0};
-    if (lead >= 0xC2 && lead <= 0xDF)
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
         return {2, 0x80, 0xBF};
-    if (lead == 0xE0)
+    }
+    if (lead == 0xE0) {
         return {3, 0xA0, 0xBF};
-    if (lead == 0xED)
+    }
+    if (lead == 0xED) {
         return {3, 0x80, 0x9F};
-    if (lead >= 0xE1 && lead <= 0xEF)
+    }
+    if (lead >= 0xE1 && lead <= 0xEF) {
         return {3, 0x80, 0xBF};
-    if (lead == 0xF0)
+    }
+    if (lead == 0xF0) {
         return {4, 0x90, 0xBF};
-    if (lead >= 0xF1 && lead <= 0xF3)
+    }
+    if (lead >= 0xF1 && lead <= 0xF3) {
         return {4, 0x80, 0xBF};
-    if (lead == 0xF4)
+    }
+    if (lead == 0xF4) {
         return {4, 0x80, 0x8F};
+    }
     return {0, 0, 0};
 }
 
@@ -79,15 +87,20 @@ Utf8Lead ClassifyUtf8Lead(unsigned char lead) {
 std::u16string_view TrimControlAndSpace(std::u16string_view text) {
     size_t begin = 0;
     size_t end = text.size();
-    while (begin < end && IsControlOrSpace(text[begin])) ++begin;
-    while (end > begin && IsControlOrSpace(text[end - 1])) --end;
+    while (begin < end && IsControlOrSpace(text[begin])) {
+        ++begin;
+    }
+    while (end > begin && IsControlOrSpace(text[end - 1])) {
+        --end;
+    }
     return text.substr(begin, end - begin);
 }
 
 std::u16string ReplaceAll(std::u16string_view text, std::u16string_view from,
                           std::u16string_view to) {
-    if (from.empty())
+    if (from.empty()) {
         return std::u16string(text);
+    }
     std::u16string out;
     out.reserve(text.size());
     size_t start = 0;
@@ -124,8 +137,9 @@ std::u16string Utf8ToUtf16(std::string_view text) {
             const auto next = static_cast<unsigned char>(text[i + taken]);
             const unsigned char low = taken == 1 ? kind.secondMin : 0x80;
             const unsigned char high = taken == 1 ? kind.secondMax : 0xBF;
-            if (next < low || next > high)
+            if (next < low || next > high) {
                 break;
+            }
             c = (c << 6) | (next & 0x3F);
         }
         if (taken == static_cast<size_t>(kind.length)) {

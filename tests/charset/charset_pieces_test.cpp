@@ -18,11 +18,13 @@ bool ToyConvert(std::string_view piece, std::u16string& out) {
             text.push_back(lead);
             continue;
         }
-        if (lead == 0x80 || lead == 0xFF || i + 1 == piece.size())
+        if (lead == 0x80 || lead == 0xFF || i + 1 == piece.size()) {
             return false;
+        }
         const auto trail = static_cast<unsigned char>(piece[++i]);
-        if (trail < 0x40 || trail == 0xFF)
+        if (trail < 0x40 || trail == 0xFF) {
             return false;
+        }
         text.push_back(static_cast<char16_t>(0x4000 + lead * 0x100 + trail));
     }
     out += text;

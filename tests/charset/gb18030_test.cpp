@@ -105,8 +105,9 @@ TEST(Gb18030, ReadsEveryCodeAsTheTablesWereMadeFrom) {
     std::string twoByte;
     for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
         for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
-            if (trail == 0x7F)
+            if (trail == 0x7F) {
                 continue;
+            }
             twoByte += static_cast<char>(lead);
             twoByte += static_cast<char>(trail);
         }

@@ -74,7 +74,9 @@ void ExpectFailure(const OrFailure<ConversionOutcome>& result, FailureKind kind,
 TEST(ConversionReasons, EachFailureOfTheReplyNamesItsCause) {
     const std::string deep = std::string(rtl::kJsonMaxDepth + 1, '[') + "]";
     const std::vector<ReasonCase> cases = {
-        {"silence", {Hang()}, FailureKind::TimedOut,
+        {"silence",
+         {Hang()},
+         FailureKind::TimedOut,
          u"read time-out: no byte of the reply within 300 ms"},
         {"a reply spread past the reply time-out", Trickle(Ok("{}")), FailureKind::TimedOut,
          u"reply time-out: the reply was not complete within 400 ms",
@@ -110,15 +112,16 @@ TEST(ConversionReasons, EachFailureOfTheReplyNamesItsCause) {
          u"the reply is an array, not an object with retData"},
         {"no retData", Answer(Ok("{\"RetData\":[1,2,3,4,5,6,7]}")), FailureKind::NoRetData,
          u"the reply has no retData"},
-        {"retData of another kind", Answer(Ok("{\"retData\":\"0123456\"}")),
-         FailureKind::NoRetData, u"retData is a string, not an object or an array"},
+        {"retData of another kind", Answer(Ok("{\"retData\":\"0123456\"}")), FailureKind::NoRetData,
+         u"retData is a string, not an object or an array"},
         {"six entries", Answer(Ok("{\"retData\":[0,1,2,3,4,5]}")), FailureKind::ShortRetData,
          u"retData has 6 entries, of the 7 read"},
         {"one member", Answer(Ok("{\"retData\":{\"date\":\"2015-04-22\"}}")),
          FailureKind::ShortRetData, u"retData has 1 entry, of the 7 read"},
         {"errNum 0 and nothing in retData", Answer(Ok("{\"errNum\":0,\"retData\":[]}")),
          FailureKind::ShortRetData, u"retData has 0 entries, of the 7 read"},
-        {"the service's error", Answer(Ok(R"({"errNum":4,"errMsg":"不支持的货币: TWD","retData":[]})")),
+        {"the service's error",
+         Answer(Ok(R"({"errNum":4,"errMsg":"不支持的货币: TWD","retData":[]})")),
          FailureKind::ServiceError, u"the service reported error 4: 不支持的货币: TWD"},
         {"an error without retData or errMsg", Answer(Ok(R"({"errNum":"-1"})")),
          FailureKind::ServiceError, u"the service reported error -1"},
@@ -163,7 +166,8 @@ TEST(ConversionReasons, NoConnectionNamesHostPortAndTheSystemsMessage) {
     const auto* notFound = std::get_if<ConversionFailure>(&unresolved);
     ASSERT_NE(notFound, nullptr);
     EXPECT_EQ(notFound->kind, FailureKind::Unreachable);
-    const std::u16string resolveLead = u"cannot connect to " + name + u":8631: its name does not resolve (";
+    const std::u16string resolveLead =
+        u"cannot connect to " + name + u":8631: its name does not resolve (";
     EXPECT_EQ(notFound->detail.substr(0, resolveLead.size()), resolveLead);
 }
 

@@ -39,7 +39,9 @@ TEST(CurrencyCatalogue, EveryEntrySplitsIntoNameWithSpaceAndThreeLetterCode) {
         ASSERT_EQ(pieces.size(), 2u);
         EXPECT_EQ(pieces[0].back(), u' ');
         ASSERT_EQ(pieces[1].size(), 3u);
-        for (const char16_t c : pieces[1]) EXPECT_TRUE(c >= u'A' && c <= u'Z');
+        for (const char16_t c : pieces[1]) {
+            EXPECT_TRUE(c >= u'A' && c <= u'Z');
+        }
     }
 }
 

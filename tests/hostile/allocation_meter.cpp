@@ -17,8 +17,9 @@ constexpr std::size_t kPrefix = alignof(std::max_align_t);
 
 void* Allocate(std::size_t size) {
     void* block = std::malloc(size + kPrefix);
-    if (block == nullptr)
+    if (block == nullptr) {
         throw std::bad_alloc();
+    }
     *static_cast<std::size_t*>(block) = size;
     const std::size_t now = held.fetch_add(size) + size;
     std::size_t seen = peak.load();
@@ -36,8 +37,9 @@ void* AllocateOrNull(std::size_t size) noexcept {
 }
 
 void Release(void* pointer) noexcept {
-    if (pointer == nullptr)
+    if (pointer == nullptr) {
         return;
+    }
     void* block = static_cast<char*>(pointer) - kPrefix;
     held.fetch_sub(*static_cast<std::size_t*>(block));
     std::free(block);

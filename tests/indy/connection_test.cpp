@@ -57,12 +57,13 @@ TEST(Connection, ACloseInTheTrailersCountsAsOneInTheHead) {
     const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n";
     const std::string body = "\r\n2\r\n{}\r\n0\r\n";
     EXPECT_TRUE(ClosesRightAfter(chunked + body + "Connection: close\r\n\r\n", milliseconds(5000)));
-    EXPECT_TRUE(
-        ClosesRightAfter(chunked + body + "X-T: 1\r\nConnection: Close\r\n\r\n", milliseconds(5000)));
-    EXPECT_FALSE(ClosesRightAfter(chunked + "Connection: keep-alive\r\n" + body +
-                                      "Connection: close\r\n\r\n",
-                                  milliseconds(300)));
-    EXPECT_FALSE(ClosesRightAfter(chunked + body + "X-Connection: close\r\n\r\n", milliseconds(300)));
+    EXPECT_TRUE(ClosesRightAfter(chunked + body + "X-T: 1\r\nConnection: Close\r\n\r\n",
+                                 milliseconds(5000)));
+    EXPECT_FALSE(ClosesRightAfter(
+        chunked + "Connection: keep-alive\r\n" + body + "Connection: close\r\n\r\n",
+        milliseconds(300)));
+    EXPECT_FALSE(
+        ClosesRightAfter(chunked + body + "X-Connection: close\r\n\r\n", milliseconds(300)));
 }
 
 TEST(Connection, KeptOpenUntilTheClientIsReleasedOtherwise) {

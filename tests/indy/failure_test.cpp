@@ -79,9 +79,10 @@ TEST(Failure, LimitsOnLinesHeadersAndBodies) {
                                                    [] {
                                                        std::string lines;
                                                        for (std::size_t i = 0;
-                                                            i <= indy::kMaxHeaderLines; ++i)
+                                                            i <= indy::kMaxHeaderLines; ++i) {
                                                            lines +=
                                                                "X-H: " + std::to_string(i) + "\r\n";
+                                                       }
                                                        return lines;
                                                    }() +
                                                    "\r\n")},
@@ -116,8 +117,9 @@ TEST(Failure, LinesAndBodiesRightAtTheLimitsAreAccepted) {
     const std::string longValue(indy::kMaxLineBytes - std::string("X-Long: ").size(), 'v');
     // With X-Long and Content-Length, exactly kMaxHeaderLines header lines.
     std::string headers;
-    for (std::size_t i = 2; i < indy::kMaxHeaderLines; ++i)
+    for (std::size_t i = 2; i < indy::kMaxHeaderLines; ++i) {
         headers += "X-H: " + std::to_string(i) + "\r\n";
+    }
     const std::string body(indy::kMaxBodyBytes, 'b');
     EXPECT_EQ(FetchFrom(Reply(OkReply("X-Long: " + longValue + "\r\n" + headers, "ok"))),
               Outcome::Success(u"ok"));

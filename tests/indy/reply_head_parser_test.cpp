@@ -102,7 +102,9 @@ TEST(ReplyHeadParser, LimitsAreNamedAndFoundWithoutALineEnd) {
     EXPECT_EQ(head.headers.error, HeadError::LineTooLong);
 
     std::string full = "HTTP/1.1 200 OK\r\n";
-    for (std::size_t i = 0; i < indy::kMaxHeaderLines; ++i) full += "X: y\r\n";
+    for (std::size_t i = 0; i < indy::kMaxHeaderLines; ++i) {
+        full += "X: y\r\n";
+    }
     EXPECT_EQ(indy::ParseReplyHead(full + "\r\n", slots, head), ParseStatus::Complete);
     EXPECT_EQ(indy::ParseReplyHead(full + "\r", slots, head), ParseStatus::NeedMore);
     EXPECT_EQ(indy::ParseReplyHead(full + "Z", slots, head), ParseStatus::Error);

@@ -81,7 +81,9 @@ TEST(JsonValue, ObjectKeepsOrderAndDuplicates) {
     ASSERT_EQ(root.Kind(), JsonKind::Object);
     ASSERT_EQ(root.Count(), 4u);
     const char16_t* const names[] = {u"b", u"a", u"b", u"c"};
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(root.MemberName(i), names[i]) << i;
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(root.MemberName(i), names[i]) << i;
+    }
     EXPECT_EQ(root.MemberValue(2).NumberText(), u"3");
     EXPECT_EQ(root.MemberValue(3).MemberValue(0).Kind(), JsonKind::Array);
     EXPECT_EQ(root.MemberValue(3).MemberValue(0).Count(), 0u);
@@ -94,7 +96,9 @@ TEST(JsonValue, ArrayKeepsKindsInOrder) {
     const JsonKind kinds[] = {JsonKind::String, JsonKind::Number, JsonKind::True,  JsonKind::False,
                               JsonKind::Null,   JsonKind::Array,  JsonKind::Object};
     ASSERT_EQ(root.Count(), std::size(kinds));
-    for (size_t i = 0; i < std::size(kinds); ++i) EXPECT_EQ(root.Element(i).Kind(), kinds[i]) << i;
+    for (size_t i = 0; i < std::size(kinds); ++i) {
+        EXPECT_EQ(root.Element(i).Kind(), kinds[i]) << i;
+    }
     EXPECT_EQ(root.Element(1).NumberText(), u"-1.5e3");
     EXPECT_EQ(root.Element(5).Element(0).NumberText(), u"0");
 }
@@ -183,9 +187,13 @@ TEST(JsonValue, LongStringsKeepEveryCharacter) {
 std::u16string Nested(size_t depth, std::u16string_view open, std::u16string_view inner,
                       std::u16string_view close) {
     std::u16string text;
-    for (size_t i = 0; i < depth; ++i) text.append(open);
+    for (size_t i = 0; i < depth; ++i) {
+        text.append(open);
+    }
     text.append(inner);
-    for (size_t i = 0; i < depth; ++i) text.append(close);
+    for (size_t i = 0; i < depth; ++i) {
+        text.append(close);
+    }
     return text;
 }
 
@@ -200,7 +208,9 @@ TEST(JsonDepth, LimitIsExactlyMaxDepth) {
 
 TEST(JsonDepth, SiblingsDoNotAddDepth) {
     std::u16string text = u"[";
-    for (size_t i = 0; i < 10000; ++i) text.append(i == 0 ? u"[[]]" : u",[[]]");
+    for (size_t i = 0; i < 10000; ++i) {
+        text.append(i == 0 ? u"[[]]" : u",[[]]");
+    }
     text.append(u"]");
     const auto document = JsonDocument::Parse(text);
     ASSERT_TRUE(document);

@@ -24,36 +24,36 @@ PeerStep Step(PeerStep::Kind kind) {
 }  // namespace
 
 PeerStep Send(std::string bytes) {
-    PeerStep step = Step(PeerStep::Send);
+    PeerStep step = Step(PeerStep::Kind::Send);
     step.bytes = std::move(bytes);
     return step;
 }
 
 PeerStep Repeat(std::string bytes, std::uint64_t times) {
-    PeerStep step = Step(PeerStep::Repeat);
+    PeerStep step = Step(PeerStep::Kind::Repeat);
     step.bytes = std::move(bytes);
     step.times = times;
     return step;
 }
 
 PeerStep Pause(std::chrono::milliseconds duration) {
-    PeerStep step = Step(PeerStep::Pause);
+    PeerStep step = Step(PeerStep::Kind::Pause);
     step.duration = duration;
     return step;
 }
 
 PeerStep Close() {
-    return Step(PeerStep::Close);
+    return Step(PeerStep::Kind::Close);
 }
 PeerStep Reset() {
-    return Step(PeerStep::Reset);
+    return Step(PeerStep::Kind::Reset);
 }
 PeerStep Hang() {
-    return Step(PeerStep::Hang);
+    return Step(PeerStep::Kind::Hang);
 }
 
 PeerStep AwaitClientClose(std::chrono::milliseconds duration) {
-    PeerStep step = Step(PeerStep::AwaitClientClose);
+    PeerStep step = Step(PeerStep::Kind::AwaitClientClose);
     step.duration = duration;
     return step;
 }
@@ -81,7 +81,9 @@ std::vector<std::string> LoopbackPeer::Requests() {
     WaitUntilSettled();
     std::lock_guard lock(mutex_);
     std::vector<std::string> requests;
-    for (const Record& record : records_) requests.push_back(record.request);
+    for (const Record& record : records_) {
+        requests.push_back(record.request);
+    }
     return requests;
 }
 
@@ -89,7 +91,9 @@ std::vector<bool> LoopbackPeer::ClientClosed() {
     WaitUntilSettled();
     std::lock_guard lock(mutex_);
     std::vector<bool> closed;
-    for (const Record& record : records_) closed.push_back(record.clientClosed);
+    for (const Record& record : records_) {
+        closed.push_back(record.clientClosed);
+    }
     return closed;
 }
 
@@ -102,8 +106,9 @@ void LoopbackPeer::Run() {
     while (!stopping_) {
         try {
             indy::TcpSocket connection = listener_.Accept(kSlice);
-            if (!connection.IsOpen())
+            if (!connection.IsOpen()) {
                 continue;
+            }
             std::size_t index = 0;
             {
                 std::lock_guard lock(mutex_);
@@ -127,41 +132,46 @@ void LoopbackPeer::Serve(indy::TcpSocket& connection, std::size_t index) {
         }
         if (scripted) {
             for (const PeerStep& step : scripts_[index]) {
-                if (!Play(connection, step, index))
+                if (!Play(connection, step, index)) {
                     break;
+                }
             }
         }
     } catch (const std::exception&) {
         // The client went away in the middle of the script.
     }
-    if (scripted)
+    if (scripted) {
         MarkSettled(index);
+    }
 }
 
 bool LoopbackPeer::Play(indy::TcpSocket& connection, const PeerStep& step, std::size_t index) {
     switch (step.kind) {
-        case PeerStep::Send:
+        case PeerStep::Kind::Send:
             return SendBytes(connection, step.bytes);
-        case PeerStep::Repeat:
+        case PeerStep::Kind::Repeat:
             for (std::uint64_t i = 0; i < step.times; ++i) {
-                if (!SendBytes(connection, step.bytes))
+                if (!SendBytes(connection, step.bytes)) {
                     return false;
+                }
             }
             return true;
-        case PeerStep::Pause:
+        case PeerStep::Kind::Pause:
             Wait(step.duration);
             return !stopping_;
-        case PeerStep::Close:
+        case PeerStep::Kind::Close:
             connection.Close();
             return false;
-        case PeerStep::Reset:
+        case PeerStep::Kind::Reset:
             connection.Abort();
             return false;
-        case PeerStep::Hang:
+        case PeerStep::Kind::Hang:
             MarkSettled(index);
-            while (!stopping_) std::this_thread::sleep_for(kSlice);
+            while (!stopping_) {
+                std::this_thread::sleep_for(kSlice);
+            }
             return false;
-        case PeerStep::AwaitClientClose: {
+        case PeerStep::Kind::AwaitClientClose: {
             const bool closed = WaitForClientClose(connection, step.duration);
             std::lock_guard lock(mutex_);
             records_[index].clientClosed = closed;
@@ -176,11 +186,13 @@ std::string LoopbackPeer::ReadRequestHead(indy::TcpSocket& connection) {
     char buffer[4096];
     while (!stopping_ && request.size() < kMaxRequestBytes &&
            request.find("\r\n\r\n") == std::string::npos) {
-        if (!connection.WaitReadable(kSlice))
+        if (!connection.WaitReadable(kSlice)) {
             continue;
+        }
         const std::size_t got = connection.Receive(buffer, sizeof buffer, kSlice);
-        if (got == 0)
+        if (got == 0) {
             break;
+        }
         request.append(buffer, got);
     }
     return request;
@@ -188,8 +200,9 @@ std::string LoopbackPeer::ReadRequestHead(indy::TcpSocket& connection) {
 
 bool LoopbackPeer::SendBytes(indy::TcpSocket& connection, std::string_view bytes) {
     while (!bytes.empty()) {
-        if (stopping_)
+        if (stopping_) {
             return false;
+        }
         bytes.remove_prefix(connection.SendSome(bytes, kSlice));
     }
     return true;
@@ -208,11 +221,13 @@ bool LoopbackPeer::WaitForClientClose(indy::TcpSocket& connection,
     const auto end = std::chrono::steady_clock::now() + duration;
     char buffer[4096];
     while (!stopping_ && std::chrono::steady_clock::now() < end) {
-        if (!connection.WaitReadable(kSlice))
+        if (!connection.WaitReadable(kSlice)) {
             continue;
+        }
         try {
-            if (connection.Receive(buffer, sizeof buffer, kSlice) == 0)
+            if (connection.Receive(buffer, sizeof buffer, kSlice) == 0) {
                 return true;
+            }
         } catch (const std::exception&) {
             return true;  // a reset is a close too
         }
@@ -222,8 +237,9 @@ bool LoopbackPeer::WaitForClientClose(indy::TcpSocket& connection,
 
 void LoopbackPeer::MarkSettled(std::size_t index) {
     std::lock_guard lock(mutex_);
-    if (records_[index].settled)
+    if (records_[index].settled) {
         return;
+    }
     records_[index].settled = true;
     ++settled_;
     settledChanged_.notify_all();

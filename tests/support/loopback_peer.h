@@ -19,7 +19,7 @@
 namespace testing_support {
 
 struct PeerStep {
-    enum Kind {
+    enum class Kind {
         Send,              // the bytes
         Repeat,            // the bytes, `times` times over (until the client goes)
         Pause,             // nothing for `duration`
@@ -28,7 +28,7 @@ struct PeerStep {
         Hang,              // keep the connection open and silent until the peer ends
         AwaitClientClose,  // wait at most `duration` for the client to close
     };
-    Kind kind = Send;
+    Kind kind = Kind::Send;
     std::string bytes;
     std::uint64_t times = 0;
     std::chrono::milliseconds duration{0};

@@ -25,19 +25,22 @@ char16_t ToUpperAscii(char16_t c) {
 }
 
 bool SameCodeIgnoringCase(std::u16string_view a, std::u16string_view b) {
-    if (a.size() != b.size())
+    if (a.size() != b.size()) {
         return false;
+    }
     for (size_t i = 0; i < a.size(); ++i) {
-        if (ToUpperAscii(a[i]) != ToUpperAscii(b[i]))
+        if (ToUpperAscii(a[i]) != ToUpperAscii(b[i])) {
             return false;
+        }
     }
     return true;
 }
 
 // A host that could change the path or the request line is refused.
 bool IsPlausibleHost(std::u16string_view host) {
-    if (host.empty())
+    if (host.empty()) {
         return false;
+    }
     for (const char16_t c : host) {
         if (c <= u' ' || c == 0x7F || c == u'/' || c == u'?' || c == u'#' || c == u'@' ||
             c == u'\\') {
@@ -96,11 +99,13 @@ ParsedArguments ParseArguments(const std::vector<std::u16string>& arguments) {
             return parsed;
         }
         if (argument == u"--host") {
-            if (i + 1 == arguments.size())
+            if (i + 1 == arguments.size()) {
                 return UsageError("--host needs a value");
+            }
             host = arguments[++i];
-            if (!IsPlausibleHost(host))
+            if (!IsPlausibleHost(host)) {
                 return UsageError("not a host: " + Quoted(host));
+            }
         } else if (argument == u"--") {
             positional.insert(positional.end(),
                               arguments.begin() + static_cast<std::ptrdiff_t>(i) + 1,
@@ -113,14 +118,17 @@ ParsedArguments ParseArguments(const std::vector<std::u16string>& arguments) {
             positional.push_back(argument);
         }
     }
-    if (positional.size() != 3)
+    if (positional.size() != 3) {
         return UsageError("expected FROM, TO and AMOUNT");
+    }
     const auto from = ResolveCurrency(positional[0]);
-    if (!from)
+    if (!from) {
         return UsageError("unknown currency: " + Quoted(positional[0]));
+    }
     const auto to = ResolveCurrency(positional[1]);
-    if (!to)
+    if (!to) {
         return UsageError("unknown currency: " + Quoted(positional[1]));
+    }
     ParsedArguments parsed;
     parsed.request = ConvertRequest{host, *from, *to, std::u16string(positional[2])};
     return parsed;
@@ -128,8 +136,9 @@ ParsedArguments ParseArguments(const std::vector<std::u16string>& arguments) {
 
 CommandResult RunConvertCommand(const std::vector<std::u16string>& arguments) {
     const ParsedArguments parsed = ParseArguments(arguments);
-    if (parsed.helpAsked)
+    if (parsed.helpAsked) {
         return {kExitConverted, std::string(kUsageLine) + std::string(kHelp), {}};
+    }
     if (!parsed.request) {
         return {kExitUsage,
                 {},
