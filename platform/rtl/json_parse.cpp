@@ -1,8 +1,13 @@
 // One pass over the text with an explicit stack of open containers, so that
 // deep nesting costs heap, never call stack, and is cut off at kJsonMaxDepth.
-// The finished children of open containers wait in `pending_`; when a
-// container closes they move, side by side, into one block of the pool.
+// Every value is written where it waits, a slot at the end of `pending_`,
+// behind the slot of the container it belongs to; when a container closes,
+// its children move, side by side, into one block of the pool, and its own
+// slot is filled in. Nodes are written field by field in their slot, never
+// built elsewhere and copied whole: a whole-node read right after narrow
+// writes of the same bytes stalls the processor.
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -11,6 +16,10 @@
 #include <vector>
 
 #include "platform/rtl/json_tree.h"
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
 
 namespace rtl::json_tree {
 
@@ -40,28 +49,42 @@ int HexDigitValue(char16_t c) {
     return -1;
 }
 
-Node FarNode(JsonKind kind, const void* data, size_t count) {
-    Node node{};
-    node.far.kind = kind;
-    node.far.nearCount = Node::kNotNear;
-    node.far.count = static_cast<std::uint32_t>(count);
-    node.far.chars = static_cast<const char16_t*>(data);
-    return node;
+void WriteFar(Node& slot, JsonKind kind, std::uint32_t count) {
+    slot.far.kind = kind;
+    slot.far.nearCount = Node::kNotNear;
+    slot.far.count = count;
 }
 
-Node ContainerNode(JsonKind kind, const Node* children, size_t count) {
-    Node node = FarNode(kind, nullptr, count);
-    node.far.children = children;
-    return node;
+// Text short enough to stand in the node.
+void WriteNear(Node& slot, JsonKind kind, const char16_t* chars, size_t count) {
+    slot.near.kind = kind;
+    slot.near.nearCount = static_cast<std::uint8_t>(count);
+    for (size_t i = 0; i < count; ++i) {
+        slot.near.chars[i] = chars[i];
+    }
 }
 
-// Text short enough to stand in the node, or `far` when it is not.
-Node NearNode(JsonKind kind, const char16_t* chars, size_t count) {
-    Node node{};
-    node.near.kind = kind;
-    node.near.nearCount = static_cast<std::uint8_t>(count);
-    std::copy(chars, chars + count, node.near.chars);
-    return node;
+// The first double quote or backslash from `p` on, or `end`. Eight code
+// units at a time where the processor has SSE2 (every x86-64 one).
+const char16_t* FindQuoteOrBackslash(const char16_t* p, const char16_t* end) {
+#if defined(__SSE2__) || defined(_M_X64)
+    const __m128i quote = _mm_set1_epi16(u'"');
+    const __m128i backslash = _mm_set1_epi16(u'\\');
+    while (end - p >= 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i hits =
+            _mm_or_si128(_mm_cmpeq_epi16(units, quote), _mm_cmpeq_epi16(units, backslash));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        if (mask != 0) {
+            return p + std::countr_zero(mask) / 2;
+        }
+        p += 8;
+    }
+#endif
+    while (p != end && *p != u'"' && *p != u'\\') {
+        ++p;
+    }
+    return p;
 }
 
 // At the character after a backslash, before `limit`: the escape's code unit,
@@ -118,7 +141,7 @@ bool DecodeEscape(const char16_t*& in, const char16_t* limit, char16_t& decoded)
 }
 
 struct ContainerFrame {
-    size_t firstPending;
+    size_t slot;  // in `pending_`; its children follow it
     JsonKind kind;
 };
 
@@ -147,21 +170,25 @@ class Parser {
         ++p_;
         return true;
     }
+    // A zeroed slot for the next value.
+    Node& NewSlot() { return pending_.emplace_back(); }
 
     bool OpenContainer(JsonKind kind);
-    Node CloseContainer();
+    void CloseContainer();
     bool ParseMemberName();
-    bool ParseString(Node& value);
-    bool ParseEscapedString(const char16_t* start, Node& value);
-    bool ParseNumber(Node& value);
+    bool ParseString(Node& slot);
+    bool ParseEscapedString(const char16_t* start, Node& slot);
+    bool ParseNumber(Node& slot);
     bool SkipDigits();
-    bool ParseLiteral(std::u16string_view word, JsonKind kind, Node& value);
+    bool ParseLiteral(std::u16string_view word, JsonKind kind, Node& slot);
 
-    Node TextNode(JsonKind kind, const char16_t* chars, size_t count) {
+    void WriteText(Node& slot, JsonKind kind, const char16_t* chars, size_t count) {
         if (count <= Node::kNearCharacters) {
-            return NearNode(kind, chars, count);
+            WriteNear(slot, kind, chars, count);
+            return;
         }
-        return FarNode(kind, tree_.pool.Copy(chars, count), count);
+        WriteFar(slot, kind, static_cast<std::uint32_t>(count));
+        slot.far.chars = tree_.pool.Copy(chars, count);
     }
 
     Tree& tree_;
@@ -183,7 +210,6 @@ bool Parser::Run() {
         if (p_ == end_) {
             return false;
         }
-        Node value{};
         switch (*p_) {
             case u'{':
             case u'[': {
@@ -194,7 +220,7 @@ bool Parser::Run() {
                 ++p_;
                 SkipWhitespace();
                 if (Consume(isObject ? u'}' : u']')) {
-                    value = CloseContainer();
+                    CloseContainer();
                     break;
                 }
                 if (isObject && !ParseMemberName()) {
@@ -203,43 +229,42 @@ bool Parser::Run() {
                 continue;
             }
             case u'"':
-                if (!ParseString(value)) {
+                if (!ParseString(NewSlot())) {
                     return false;
                 }
                 break;
             case u't':
-                if (!ParseLiteral(u"true", JsonKind::True, value)) {
+                if (!ParseLiteral(u"true", JsonKind::True, NewSlot())) {
                     return false;
                 }
                 break;
             case u'f':
-                if (!ParseLiteral(u"false", JsonKind::False, value)) {
+                if (!ParseLiteral(u"false", JsonKind::False, NewSlot())) {
                     return false;
                 }
                 break;
             case u'n':
-                if (!ParseLiteral(u"null", JsonKind::Null, value)) {
+                if (!ParseLiteral(u"null", JsonKind::Null, NewSlot())) {
                     return false;
                 }
                 break;
             default:
-                if (!ParseNumber(value)) {
+                if (!ParseNumber(NewSlot())) {
                     return false;
                 }
                 break;
         }
-        // A value is complete: it joins its container, which then takes a
-        // comma (and the next value) or closes and is itself complete.
+        // A value is complete in its slot: its container then takes a comma
+        // (and the next value) or closes and is itself complete.
         for (;;) {
             SkipWhitespace();
             if (open_.empty()) {
                 if (p_ != end_) {
                     return false;
                 }
-                tree_.root = value;
+                tree_.root = pending_.front();
                 return true;
             }
-            pending_.push_back(value);
             if (p_ == end_) {
                 return false;
             }
@@ -255,7 +280,7 @@ bool Parser::Run() {
             if (!Consume(isObject ? u'}' : u']')) {
                 return false;
             }
-            value = CloseContainer();
+            CloseContainer();
         }
     }
 }
@@ -266,25 +291,28 @@ bool Parser::OpenContainer(JsonKind kind) {
         return false;
     }
     open_.push_back({pending_.size(), kind});
+    NewSlot();
     return true;
 }
 
-Node Parser::CloseContainer() {
+void Parser::CloseContainer() {
     const ContainerFrame frame = open_.back();
     open_.pop_back();
-    const size_t count = pending_.size() - frame.firstPending;
-    const Node* const children = tree_.pool.Copy(pending_.data() + frame.firstPending, count);
-    pending_.resize(frame.firstPending);
-    return ContainerNode(frame.kind, children, frame.kind == JsonKind::Object ? count / 2 : count);
+    const size_t first = frame.slot + 1;
+    const size_t count = pending_.size() - first;
+    const Node* const children = tree_.pool.Copy(pending_.data() + first, count);
+    pending_.resize(first);
+    Node& slot = pending_[frame.slot];
+    WriteFar(slot, frame.kind,
+             static_cast<std::uint32_t>(frame.kind == JsonKind::Object ? count / 2 : count));
+    slot.far.children = children;
 }
 
 // A member's name, the colon and the whitespace up to its value.
 bool Parser::ParseMemberName() {
-    Node name{};
-    if (p_ == end_ || *p_ != u'"' || !ParseString(name)) {
+    if (p_ == end_ || *p_ != u'"' || !ParseString(NewSlot())) {
         return false;
     }
-    pending_.push_back(name);
     SkipWhitespace();
     if (!Consume(u':')) {
         return false;
@@ -296,37 +324,38 @@ bool Parser::ParseMemberName() {
 // The characters of a string are scanned once for its end and copied once
 // into the pool; a string with escapes is decoded into a block as long as its
 // raw text, whose unused end goes back to the pool.
-bool Parser::ParseString(Node& value) {
+bool Parser::ParseString(Node& slot) {
     const char16_t* const start = ++p_;
-    while (p_ != end_ && *p_ != u'"' && *p_ != u'\\') {
-        ++p_;
-    }
+    p_ = FindQuoteOrBackslash(p_, end_);
     if (p_ == end_) {
         return false;
     }
     if (*p_ == u'\\') {
-        return ParseEscapedString(start, value);
+        return ParseEscapedString(start, slot);
     }
-    const auto count = static_cast<size_t>(p_ - start);
-    value = TextNode(JsonKind::String, start, count);
+    WriteText(slot, JsonKind::String, start, static_cast<size_t>(p_ - start));
     ++p_;
     return true;
 }
 
-bool Parser::ParseEscapedString(const char16_t* start, Node& value) {
+bool Parser::ParseEscapedString(const char16_t* start, Node& slot) {
     // Every escape is a backslash and at least one more character, and none
     // of a valid string contains a double quote after its backslash.
     const char16_t* close = p_;
-    while (close != end_ && *close != u'"') {
-        if (*close == u'\\' && ++close == end_) {
+    for (;;) {
+        close = FindQuoteOrBackslash(close, end_);
+        if (close == end_) {
             p_ = end_;
             return false;
         }
-        ++close;
-    }
-    if (close == end_) {
-        p_ = end_;
-        return false;
+        if (*close == u'"') {
+            break;
+        }
+        if (end_ - close < 2) {
+            p_ = end_;
+            return false;
+        }
+        close += 2;
     }
     const auto room = static_cast<size_t>(close - start);
     char16_t* const decoded = tree_.pool.Allocate<char16_t>(room);
@@ -344,10 +373,11 @@ bool Parser::ParseEscapedString(const char16_t* start, Node& value) {
     }
     const auto count = static_cast<size_t>(out - decoded);
     if (count <= Node::kNearCharacters) {
-        value = NearNode(JsonKind::String, decoded, count);
+        WriteNear(slot, JsonKind::String, decoded, count);
         tree_.pool.Shrink(decoded, room, 0);
     } else {
-        value = FarNode(JsonKind::String, decoded, count);
+        WriteFar(slot, JsonKind::String, static_cast<std::uint32_t>(count));
+        slot.far.chars = decoded;
         tree_.pool.Shrink(decoded, room, count);
     }
     p_ = close + 1;
@@ -363,7 +393,7 @@ bool Parser::SkipDigits() {
     return p_ != start;
 }
 
-bool Parser::ParseNumber(Node& value) {
+bool Parser::ParseNumber(Node& slot) {
     const char16_t* const start = p_;
     Consume(u'-');
     // A leading zero stands alone: a digit after it is left over, and refused
@@ -383,18 +413,17 @@ bool Parser::ParseNumber(Node& value) {
             return false;
         }
     }
-    const auto count = static_cast<size_t>(p_ - start);
-    value = TextNode(JsonKind::Number, start, count);
+    WriteText(slot, JsonKind::Number, start, static_cast<size_t>(p_ - start));
     return true;
 }
 
-bool Parser::ParseLiteral(std::u16string_view word, JsonKind kind, Node& value) {
+bool Parser::ParseLiteral(std::u16string_view word, JsonKind kind, Node& slot) {
     if (static_cast<size_t>(end_ - p_) < word.size() ||
         std::u16string_view(p_, word.size()) != word) {
         return false;
     }
     p_ += word.size();
-    value = FarNode(kind, nullptr, 0);
+    WriteFar(slot, kind, 0);
     return true;
 }
 
