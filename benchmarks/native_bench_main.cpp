@@ -6,8 +6,8 @@
 int main(int argc, char** argv) {
     return bench::RunWithRatios(argc, argv,
                                 {
-                                    {"Json", "Vantelle", "RapidJSON", 1.5},
-                                    {"Json", "Vantelle", "RapidJSON-UTF8", 1.5},
+                                    {"Json", "Vantelle", "RapidJSON", 1.0},
+                                    {"Json", "Vantelle", "RapidJSON-UTF8", 1.0},
                                     {"Exchange", "Vantelle", "libcurl", 1.0},
                                     {"Large16MiB", "Vantelle", "recv", 2.0},
                                     {"Large16MiB", "Vantelle", "recv-fresh", 2.0},

@@ -9,20 +9,49 @@ constexpr size_t kChunkBytes = 64 * 1024;
 // left mostly empty.
 constexpr size_t kLargestPooledBlock = kChunkBytes / 4;
 
+// Chunks of documents that are gone, kept for the thread's next documents:
+// a reply read after another then writes into memory that is already mapped.
+// Handed back to the allocator instead, chunks at the top of its heap go
+// back to the system, and the next document faults them in again page by page.
+constexpr size_t kSpareChunks = 4;
+
+struct SpareChunks {
+    std::unique_ptr<std::byte[]> chunks[kSpareChunks];
+    size_t count = 0;
+};
+
+thread_local SpareChunks spare;
+
+std::unique_ptr<std::byte[]> NewChunk() {
+    if (spare.count > 0) {
+        return std::move(spare.chunks[--spare.count]);
+    }
+    return std::make_unique_for_overwrite<std::byte[]>(kChunkBytes);
+}
+
 }  // namespace
+
+Pool::~Pool() {
+    for (std::unique_ptr<std::byte[]>& chunk : chunks_) {
+        if (spare.count == kSpareChunks) {
+            break;
+        }
+        spare.chunks[spare.count++] = std::move(chunk);
+    }
+}
 
 // Chunks come from operator new[] and are aligned for every fundamental type,
 // so aligning the offset aligns the address.
 void* Pool::AllocateBytes(size_t bytes, size_t alignment) {
     if (bytes > kLargestPooledBlock) {
-        blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
+        large_.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
         last_ = nullptr;
-        return blocks_.back().get();
+        return large_.back().get();
     }
     size_t offset = (used_ + alignment - 1) & ~(alignment - 1);
     if (chunk_ == nullptr || offset + bytes > capacity_) {
-        blocks_.push_back(std::make_unique_for_overwrite<std::byte[]>(kChunkBytes));
-        chunk_ = blocks_.back().get();
+        chunks_.push_back(NewChunk());
+        chunk_ = chunks_.back().get();
         capacity_ = kChunkBytes;
         offset = 0;
     }

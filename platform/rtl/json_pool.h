@@ -1,5 +1,6 @@
 // The memory of one parsed document: bump allocation from 64 KiB chunks,
-// released all at once with the document. Many small blocks cut from a few
+// released all at once with the document (a few chunks kept for the thread's
+// next document). Many small blocks cut from a few
 // chunks keep even a large document in the allocator's ordinary heap, whose
 // pages are reused from one document to the next, instead of in large fresh
 // mappings that fault in page by page.
@@ -14,6 +15,11 @@ namespace rtl::json_tree {
 
 class Pool {
   public:
+    Pool() = default;
+    ~Pool();
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+
     // Copies `count` objects into the pool and returns where they now live.
     template <class T>
     T* Copy(const T* source, size_t count) {
@@ -45,7 +51,8 @@ class Pool {
     void* AllocateBytes(size_t bytes, size_t alignment);
     void ReleaseTail(const void* block, size_t bytes);
 
-    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    std::vector<std::unique_ptr<std::byte[]>> chunks_;  // each kChunkBytes long
+    std::vector<std::unique_ptr<std::byte[]>> large_;   // blocks of their own
     std::byte* chunk_ = nullptr;
     size_t used_ = 0;
     size_t capacity_ = 0;
