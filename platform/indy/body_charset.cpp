@@ -5,6 +5,7 @@
 #include "platform/indy/html_meta.h"
 #include "platform/indy/limits.h"
 #include "platform/rtl/charset.h"
+#include "platform/rtl/charset_unicode.h"
 
 namespace indy {
 
@@ -18,14 +19,8 @@ bool IsXmlTextSubtype(std::string_view subtype) {
     return subtype == "xml" || subtype == "xml-external-parsed-entity" || subtype.ends_with("+xml");
 }
 
-// Sized first and filled by index, a loop the compiler turns into wide moves;
-// appending one character at a time checks the capacity for every byte.
 std::u16string OneCharacterPerByte(std::string_view bytes) {
-    std::u16string text(bytes.size(), u'\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        text[i] = static_cast<unsigned char>(bytes[i]);
-    }
-    return text;
+    return rtl::DecodeLatin1(bytes);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/indy/body_framing.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/indy/ascii_text.h"
@@ -37,7 +38,7 @@ BodyFraming SelectFraming(const HeaderList& headers) {
     return framing;
 }
 
-std::string ReadBody(BufferedReader& reader, HeaderList& headers, std::size_t headLines) {
+BodyBytes ReadBody(BufferedReader& reader, HeaderList& headers, std::size_t headLines) {
     const BodyFraming framing = SelectFraming(headers);
     switch (framing.kind) {
         case BodyFraming::Kind::Chunked:
@@ -52,26 +53,30 @@ std::string ReadBody(BufferedReader& reader, HeaderList& headers, std::size_t he
     return ReadUntilClose(reader);
 }
 
-std::string ReadLengthBody(BufferedReader& reader, std::uint64_t length) {
+BodyBytes ReadLengthBody(BufferedReader& reader, std::uint64_t length) {
     if (length > kMaxBodyBytes) {
         ThrowBodyTooLarge();
     }
-    std::string body;
+    BodyBytes body;
+    body.Reserve(static_cast<std::size_t>(length));
     TakeExactly(reader, static_cast<std::size_t>(length), body);
     return body;
 }
 
-std::string ReadUntilClose(BufferedReader& reader) {
-    std::string body;
+BodyBytes ReadUntilClose(BufferedReader& reader) {
+    BodyBytes body;
     for (;;) {
-        const std::string_view available = reader.Available();
-        if (body.size() + available.size() > kMaxBodyBytes) {
-            ThrowBodyTooLarge();
-        }
-        body.append(available);
-        reader.Consume(available.size());
-        if (reader.Fill() == 0) {
+        // Each read may bring as much as the body holds so far; reading up
+        // to one byte past the limit shows a body that breaks it.
+        const std::size_t room = kMaxBodyBytes + 1 - body.Size();
+        const std::size_t wanted = std::min(room, std::max(kReadChunkBytes, body.Size()));
+        const std::size_t got = reader.Take(body.Room(wanted), wanted);
+        if (got == 0) {
             return body;
+        }
+        body.Commit(got);
+        if (body.Size() > kMaxBodyBytes) {
+            ThrowBodyTooLarge();
         }
     }
 }

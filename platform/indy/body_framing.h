@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/indy/body_bytes.h"
 #include "platform/indy/buffered_reader.h"
 #include "platform/indy/header_list.h"
 
@@ -34,16 +35,17 @@ BodyFraming SelectFraming(const HeaderList& headers);
 // Reads the body by the framing its headers select. Chunked trailers are
 // appended to `headers`; `headLines` is the number of header lines of the
 // head, which the trailers share the header-line limit with.
-std::string ReadBody(BufferedReader& reader, HeaderList& headers, std::size_t headLines);
+BodyBytes ReadBody(BufferedReader& reader, HeaderList& headers, std::size_t headLines);
 
-std::string ReadLengthBody(BufferedReader& reader, std::uint64_t length);
-std::string ReadUntilClose(BufferedReader& reader);
+// Room for the announced length is taken before the first byte.
+BodyBytes ReadLengthBody(BufferedReader& reader, std::uint64_t length);
+BodyBytes ReadUntilClose(BufferedReader& reader);
 // Size lines in hexadecimal (anything from ";" on ignored, blanks trimmed),
 // each followed by that many bytes and the end of their line; size 0 ends
 // the chunks and the trailer lines follow, up to an empty line.
-std::string ReadChunkedBody(BufferedReader& reader, HeaderList& headers, std::size_t headLines);
+BodyBytes ReadChunkedBody(BufferedReader& reader, HeaderList& headers, std::size_t headLines);
 // Up to and including the closing delimiter "--" boundary "--"; the rest of
 // that line is read and dropped. What arrived, when the server closes first.
-std::string ReadMultipartBody(BufferedReader& reader, std::string_view boundary);
+BodyBytes ReadMultipartBody(BufferedReader& reader, std::string_view boundary);
 
 }  // namespace indy

@@ -1,29 +1,34 @@
 #include "platform/indy/buffered_reader.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/indy/limits.h"
 
 namespace indy {
 
-std::string_view BufferedReader::Available() const {
-    return std::string_view(buffer_).substr(start_);
-}
-
 std::size_t BufferedReader::Fill() {
     if (ended_) {
         return 0;
     }
-    // Dropping consumed bytes before growing keeps the buffer near the size of
-    // what is still unread.
+    // Unread bytes move to the front before the buffer grows, which keeps it
+    // near the size of what is still unread.
     if (start_ > 0) {
-        buffer_.erase(0, start_);
+        std::memmove(buffer_.get(), buffer_.get() + start_, end_ - start_);
+        end_ -= start_;
         start_ = 0;
     }
-    const std::size_t before = buffer_.size();
-    buffer_.resize(before + kReadChunkBytes);
-    const std::size_t got = source_.Read(buffer_.data() + before, kReadChunkBytes);
-    buffer_.resize(before + got);
+    if (capacity_ - end_ < kReadChunkBytes) {
+        const std::size_t larger = std::max(2 * capacity_, end_ + kReadChunkBytes);
+        auto grown = std::make_unique_for_overwrite<char[]>(larger);
+        if (end_ > 0) {
+            std::memcpy(grown.get(), buffer_.get(), end_);
+        }
+        buffer_ = std::move(grown);
+        capacity_ = larger;
+    }
+    const std::size_t got = source_.Read(buffer_.get() + end_, kReadChunkBytes);
+    end_ += got;
     if (got == 0) {
         ended_ = true;
     }
@@ -31,11 +36,31 @@ std::size_t BufferedReader::Fill() {
 }
 
 void BufferedReader::Consume(std::size_t count) {
-    start_ += std::min(count, buffer_.size() - start_);
-    if (start_ == buffer_.size()) {
-        buffer_.clear();
+    start_ += std::min(count, end_ - start_);
+    if (start_ == end_) {
         start_ = 0;
+        end_ = 0;
     }
+}
+
+std::size_t BufferedReader::Take(char* destination, std::size_t count) {
+    if (count == 0) {
+        return 0;
+    }
+    if (start_ < end_) {
+        const std::size_t taken = std::min(count, end_ - start_);
+        std::memcpy(destination, buffer_.get() + start_, taken);
+        Consume(taken);
+        return taken;
+    }
+    if (ended_) {
+        return 0;
+    }
+    const std::size_t got = source_.Read(destination, count);
+    if (got == 0) {
+        ended_ = true;
+    }
+    return got;
 }
 
 }  // namespace indy

@@ -47,8 +47,8 @@ std::optional<std::size_t> ChunkSize(std::string_view line) {
 
 }  // namespace
 
-std::string ReadChunkedBody(BufferedReader& reader, HeaderList& headers, std::size_t headLines) {
-    std::string body;
+BodyBytes ReadChunkedBody(BufferedReader& reader, HeaderList& headers, std::size_t headLines) {
+    BodyBytes body;
     std::string line;
     for (;;) {
         if (!ReadLine(reader, line)) {
@@ -61,7 +61,7 @@ std::string ReadChunkedBody(BufferedReader& reader, HeaderList& headers, std::si
         if (*size == 0) {
             break;
         }
-        if (*size > kMaxBodyBytes - body.size()) {
+        if (*size > kMaxBodyBytes - body.Size()) {
             ThrowBodyTooLarge();
         }
         TakeExactly(reader, *size, body);

@@ -49,18 +49,18 @@ class StreamMatcher {
     std::size_t matched_ = 0;
 };
 
-void Append(std::string& body, std::string_view bytes) {
-    if (body.size() + bytes.size() > kMaxBodyBytes) {
+void Append(BodyBytes& body, std::string_view bytes) {
+    if (body.Size() + bytes.size() > kMaxBodyBytes) {
         ThrowBodyTooLarge();
     }
-    body.append(bytes);
+    body.Append(bytes);
 }
 
 }  // namespace
 
-std::string ReadMultipartBody(BufferedReader& reader, std::string_view boundary) {
+BodyBytes ReadMultipartBody(BufferedReader& reader, std::string_view boundary) {
     StreamMatcher closingDelimiter("--" + std::string(boundary) + "--");
-    std::string body;
+    BodyBytes body;
     for (;;) {
         const std::string_view available = reader.Available();
         for (std::size_t i = 0; i < available.size(); ++i) {

@@ -8,19 +8,15 @@
 
 namespace indy {
 
-void TakeExactly(BufferedReader& reader, std::size_t count, std::string& out) {
-    while (count > 0) {
-        std::string_view available = reader.Available();
-        if (available.empty()) {
-            if (reader.Fill() == 0) {
-                throw EIdException("connection closed inside the reply body");
-            }
-            continue;
+void TakeExactly(BufferedReader& reader, std::size_t count, BodyBytes& out) {
+    char* const room = out.Room(count);
+    for (std::size_t taken = 0; taken < count;) {
+        const std::size_t got = reader.Take(room + taken, count - taken);
+        if (got == 0) {
+            throw EIdException("connection closed inside the reply body");
         }
-        const std::size_t taken = std::min(count, available.size());
-        out.append(available.substr(0, taken));
-        reader.Consume(taken);
-        count -= taken;
+        taken += got;
+        out.Commit(got);
     }
 }
 

@@ -40,7 +40,7 @@ ReplyOutcome ReadReply(ByteSource& source) {
     }
 
     const StatusRule rule = RuleForStatus(status.code);
-    std::string body;
+    BodyBytes body;
     if (rule.hasBody) {
         body = ReadBody(reader, headers, status.headerLines);
     }
@@ -50,7 +50,7 @@ ReplyOutcome ReadReply(ByteSource& source) {
     outcome.statusLine = ProtocolLineText(status.line);
     outcome.accepted = rule.accepted;
     outcome.closeConnection = AsksToClose(headers) || reader.SourceEnded();
-    outcome.text = DecodeBody(body, headers);
+    outcome.text = DecodeBody(body.View(), headers);
     return outcome;
 }
 

@@ -114,17 +114,18 @@ bool TcpSocket::WaitReadable(std::chrono::milliseconds wait) const {
 std::size_t TcpSocket::Receive(char* buffer, std::size_t capacity,
                                std::chrono::milliseconds silence) {
     const WaitDeadline deadline(silence);
+    // What has arrived is taken at once; the wait comes only when nothing has.
     for (;;) {
-        if (!WaitFor(Fd(handle_), POLLIN, deadline.Left())) {
-            throw EIdReadTimeout("nothing received within " + std::to_string(silence.count()) +
-                                 " ms");
-        }
         const ssize_t got = recv(Fd(handle_), buffer, capacity, 0);
         if (got >= 0) {
             return static_cast<std::size_t>(got);
         }
         if (!IsRetryable(errno)) {
             ThrowSystemError("receiving the reply failed", errno);
+        }
+        if (errno != EINTR && !WaitFor(Fd(handle_), POLLIN, deadline.Left())) {
+            throw EIdReadTimeout("nothing received within " + std::to_string(silence.count()) +
+                                 " ms");
         }
     }
 }

@@ -167,11 +167,8 @@ bool TcpSocket::WaitReadable(std::chrono::milliseconds wait) const {
 std::size_t TcpSocket::Receive(char* buffer, std::size_t capacity,
                                std::chrono::milliseconds silence) {
     const WaitDeadline deadline(silence);
+    // What has arrived is taken at once; the wait comes only when nothing has.
     for (;;) {
-        if (!WaitFor(Sock(handle_), Readiness::Read, deadline.Left())) {
-            throw EIdReadTimeout("nothing received within " + std::to_string(silence.count()) +
-                                 " ms");
-        }
         const int got = recv(Sock(handle_), buffer, ChunkLength(capacity), 0);
         if (got >= 0) {
             return static_cast<std::size_t>(got);
@@ -179,6 +176,10 @@ std::size_t TcpSocket::Receive(char* buffer, std::size_t capacity,
         const int code = WSAGetLastError();
         if (!IsRetryable(code)) {
             ThrowSystemError("receiving the reply failed", code);
+        }
+        if (code != WSAEINTR && !WaitFor(Sock(handle_), Readiness::Read, deadline.Left())) {
+            throw EIdReadTimeout("nothing received within " + std::to_string(silence.count()) +
+                                 " ms");
         }
     }
 }

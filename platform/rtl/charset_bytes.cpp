@@ -1,22 +1,21 @@
 #include "platform/rtl/charset_unicode.h"
+#include "platform/rtl/text_writer.h"
 
 namespace rtl {
 
 std::u16string DecodeAscii(std::string_view bytes) {
-    std::u16string out(bytes.size(), u'\0');
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        out[i] = byte < 0x80 ? byte : kReplacementChar;
+    TextWriter text(bytes.size());
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        text.Put(value < 0x80 ? value : kReplacementChar);
     }
-    return out;
+    return text.Finish();
 }
 
 std::u16string DecodeLatin1(std::string_view bytes) {
-    std::u16string out(bytes.size(), u'\0');
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        out[i] = static_cast<unsigned char>(bytes[i]);
-    }
-    return out;
+    TextWriter text(bytes.size());
+    text.PutBytes(bytes);
+    return text.Finish();
 }
 
 }  // namespace rtl

@@ -1,5 +1,10 @@
 #include "platform/rtl/text.h"
 
+#include <cstdint>
+#include <cstring>
+
+#include "platform/rtl/text_writer.h"
+
 namespace rtl {
 
 namespace {
@@ -17,14 +22,32 @@ bool IsLowSurrogate(char32_t c) {
     return c >= 0xDC00 && c <= 0xDFFF;
 }
 
-void AppendUtf16(std::u16string& out, char32_t c) {
+void AppendUtf16(TextWriter& out, char32_t c) {
     if (c < 0x10000) {
-        out.push_back(static_cast<char16_t>(c));
+        out.Put(static_cast<char16_t>(c));
         return;
     }
     c -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+    out.Put(static_cast<char16_t>(0xD800 + (c >> 10)));
+    out.Put(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+}
+
+// The end of the run of ASCII bytes from `i` on, eight bytes at a time while
+// none has its high bit set.
+size_t AsciiRunEnd(std::string_view text, size_t i) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    while (text.size() - i >= sizeof(std::uint64_t)) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if ((word & kHighBits) != 0) {
+            break;
+        }
+        i += sizeof word;
+    }
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) {
+        ++i;
+    }
+    return i;
 }
 
 void AppendUtf8(std::string& out, char32_t c) {
@@ -115,19 +138,20 @@ std::u16string ReplaceAll(std::u16string_view text, std::u16string_view from,
 }
 
 std::u16string Utf8ToUtf16(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
+    // No sequence gives more code units than it has bytes.
+    TextWriter out(text.size());
     size_t i = 0;
     while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const Utf8Lead kind = ClassifyUtf8Lead(lead);
-        if (kind.length == 1) {
-            out.push_back(lead);
-            ++i;
+        const size_t asciiEnd = AsciiRunEnd(text, i);
+        if (asciiEnd > i) {
+            out.PutBytes(text.substr(i, asciiEnd - i));
+            i = asciiEnd;
             continue;
         }
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const Utf8Lead kind = ClassifyUtf8Lead(lead);
         if (kind.length == 0) {
-            out.push_back(kReplacementCharacter);
+            out.Put(kReplacementCharacter);
             ++i;
             continue;
         }
@@ -145,11 +169,11 @@ std::u16string Utf8ToUtf16(std::string_view text) {
         if (taken == static_cast<size_t>(kind.length)) {
             AppendUtf16(out, c);
         } else {
-            out.push_back(kReplacementCharacter);
+            out.Put(kReplacementCharacter);
         }
         i += taken;
     }
-    return out;
+    return out.Finish();
 }
 
 std::string Utf16ToUtf8(std::u16string_view text) {
