@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "platform/indy/limits.h"
-#include "platform/rtl/large_buffer.h"
 
 namespace indy {
 
@@ -19,9 +18,9 @@ void BodyBytes::Reserve(std::size_t count) {
     if (count <= capacity_) {
         return;
     }
-    std::unique_ptr<char[]> larger = rtl::AllocateLargeBuffer(count);
+    rtl::LargeBuffer larger(count);
     if (size_ > 0) {
-        std::memcpy(larger.get(), data_.get(), size_);
+        std::memcpy(larger.Data(), data_.Data(), size_);
     }
     data_ = std::move(larger);
     capacity_ = count;
@@ -34,7 +33,7 @@ char* BodyBytes::Room(std::size_t count) {
         const std::size_t doubled = std::max(kFirstRoomBytes, 2 * capacity_);
         Reserve(std::max(size_ + count, std::min(doubled, kMaxBodyBytes + 1)));
     }
-    return data_.get() + size_;
+    return data_.Data() + size_;
 }
 
 void BodyBytes::Append(std::string_view bytes) {

@@ -4,8 +4,9 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string_view>
+
+#include "platform/rtl/large_buffer.h"
 
 namespace indy {
 
@@ -20,10 +21,10 @@ class BodyBytes {
     void Append(std::string_view bytes);
 
     std::size_t Size() const { return size_; }
-    std::string_view View() const { return std::string_view(data_.get(), size_); }
+    std::string_view View() const { return std::string_view(data_.Data(), size_); }
 
   private:
-    std::unique_ptr<char[]> data_;
+    rtl::LargeBuffer data_;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
 };

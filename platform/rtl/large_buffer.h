@@ -13,15 +13,28 @@ inline constexpr std::size_t kLargeBufferBytes = 4 * 1024 * 1024;
 // Tells the system that `bytes` at `data`, just allocated and not yet
 // written, will all be written soon, so that it maps them in large pages
 // (Linux: transparent huge pages) instead of faulting them in 4 KiB at a
-// time, which costs more than writing them. Only advice: nothing changes
-// where the system takes none, or for buffers below kLargeBufferBytes.
+// time, which costs more than writing them. Only advice, and only for the
+// whole large pages inside the range: nothing changes where the system
+// takes none, or for buffers below kLargeBufferBytes.
 void AdviseLargeBuffer(void* data, std::size_t bytes);
 
-// `count` uninitialised bytes, with that advice.
-inline std::unique_ptr<char[]> AllocateLargeBuffer(std::size_t count) {
-    auto buffer = std::make_unique_for_overwrite<char[]>(count);
-    AdviseLargeBuffer(buffer.get(), count);
-    return buffer;
-}
+// How many bytes to ask the allocator for when `bytes` are needed: from
+// kLargeBufferBytes on, enough more that the block fills whole large pages,
+// which the system then places on a large page's start (the allocator's few
+// bytes of header in front of it are the block's own), so that the advice
+// can cover all of it.
+std::size_t LargeAllocationBytes(std::size_t bytes);
+
+// Uninitialised bytes, allocated and advised as above.
+class LargeBuffer {
+  public:
+    LargeBuffer() = default;
+    explicit LargeBuffer(std::size_t bytes);
+    char* Data() const { return data_; }
+
+  private:
+    std::unique_ptr<char[]> block_;
+    char* data_ = nullptr;
+};
 
 }  // namespace rtl

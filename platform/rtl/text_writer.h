@@ -16,8 +16,10 @@ class TextWriter {
   public:
     // `capacity`: the most code units the text will hold.
     explicit TextWriter(std::size_t capacity) {
-        text_.reserve(capacity);
-        AdviseLargeBuffer(text_.data(), text_.capacity() * sizeof(char16_t));
+        // The text's block holds its code units and the terminating null.
+        const std::size_t bytes = LargeAllocationBytes((capacity + 1) * sizeof(char16_t));
+        text_.reserve(bytes / sizeof(char16_t) - 1);
+        AdviseLargeBuffer(text_.data(), (text_.capacity() + 1) * sizeof(char16_t));
     }
     TextWriter(const TextWriter&) = delete;
     TextWriter& operator=(const TextWriter&) = delete;
