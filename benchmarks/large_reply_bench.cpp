@@ -59,14 +59,19 @@ void Ours(benchmark::State& state, CannedServer* server) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(indy::kMaxBodyBytes));
 }
 
-// The buffer is kept from one reply to the next, warm, as the limit of the
-// machine; with `fresh`, every reply gets a new one that grows as bytes come,
-// which is what any reader that hands a body on has to do.
+// The warm loop reads into one buffer that lives as long as the program and
+// was written all over before the first reply, the limit of the machine;
+// `recv-fresh` gets a new buffer per reply that grows as bytes come, which is
+// what any reader that hands a body on has to do.
+std::vector<char>& WarmBuffer() {
+    static std::vector<char> buffer(indy::kMaxBodyBytes + 1024 * 1024, '\0');
+    return buffer;
+}
+
 void PlainRecv(benchmark::State& state, CannedServer* server, bool fresh) {
-    std::vector<char> kept;
     for (auto _ : state) {
         std::vector<char> own;
-        benchmark::DoNotOptimize(ReceiveAll(server->Port(), kRequest, fresh ? own : kept));
+        benchmark::DoNotOptimize(ReceiveAll(server->Port(), kRequest, fresh ? own : WarmBuffer()));
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(indy::kMaxBodyBytes));
 }

@@ -1,5 +1,7 @@
 #include "platform/rtl/json_pool.h"
 
+#include "platform/rtl/large_buffer.h"
+
 namespace rtl::json_tree {
 
 namespace {
@@ -8,6 +10,11 @@ constexpr size_t kChunkBytes = 64 * 1024;
 // A block larger than this gets its own allocation, so that a chunk is never
 // left mostly empty.
 constexpr size_t kLargestPooledBlock = kChunkBytes / 4;
+// A document that has filled this many chunks is a large one: its further
+// chunks are large buffers of kLargeChunkBytes, mapped in large pages, so
+// that a reply of megabytes does not fault its document in 4 KiB at a time.
+constexpr size_t kSmallChunks = 16;
+constexpr size_t kLargeChunkBytes = 8 * 1024 * 1024;
 
 // Chunks of documents that are gone, kept for the thread's next documents:
 // a reply read after another then writes into memory that is already mapped.
@@ -50,9 +57,14 @@ void* Pool::AllocateBytes(size_t bytes, size_t alignment) {
     }
     size_t offset = (used_ + alignment - 1) & ~(alignment - 1);
     if (chunk_ == nullptr || offset + bytes > capacity_) {
-        chunks_.push_back(NewChunk());
-        chunk_ = chunks_.back().get();
-        capacity_ = kChunkBytes;
+        if (chunks_.size() < kSmallChunks) {
+            chunks_.push_back(NewChunk());
+            chunk_ = chunks_.back().get();
+            capacity_ = kChunkBytes;
+        } else {
+            chunk_ = reinterpret_cast<std::byte*>(largeChunks_.emplace_back(kLargeChunkBytes).Data());
+            capacity_ = kLargeChunkBytes;
+        }
         offset = 0;
     }
     used_ = offset + bytes;

@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/rtl/large_buffer.h"
+
 namespace rtl::json_tree {
 
 class Pool {
@@ -52,6 +54,7 @@ class Pool {
     void ReleaseTail(const void* block, size_t bytes);
 
     std::vector<std::unique_ptr<std::byte[]>> chunks_;  // each kChunkBytes long
+    std::vector<rtl::LargeBuffer> largeChunks_;
     std::vector<std::unique_ptr<std::byte[]>> large_;   // blocks of their own
     std::byte* chunk_ = nullptr;
     size_t used_ = 0;

@@ -21,20 +21,30 @@ void AdviseLargeBuffer(void* data, std::size_t bytes);
 // How many bytes to ask the allocator for when `bytes` are needed: from
 // kLargeBufferBytes on, enough more that the block fills whole large pages,
 // which the system then places on a large page's start (the allocator's few
-// bytes of header in front of it are the block's own), so that the advice
-// can cover all of it.
+// bytes of bookkeeping around it are the block's own), so that the advice
+// covers all of it.
 std::size_t LargeAllocationBytes(std::size_t bytes);
 
-// Uninitialised bytes, allocated and advised as above.
+// Uninitialised bytes. From kLargeBufferBytes on they are mapped from the
+// system on their own, in whole large pages and with the advice (on Linux);
+// smaller ones come from the allocator.
 class LargeBuffer {
   public:
     LargeBuffer() = default;
     explicit LargeBuffer(std::size_t bytes);
+    ~LargeBuffer();
+    LargeBuffer(LargeBuffer&& other) noexcept;
+    LargeBuffer& operator=(LargeBuffer&& other) noexcept;
+    LargeBuffer(const LargeBuffer&) = delete;
+    LargeBuffer& operator=(const LargeBuffer&) = delete;
+
     char* Data() const { return data_; }
 
   private:
-    std::unique_ptr<char[]> block_;
+    void Release() noexcept;
+
     char* data_ = nullptr;
+    std::size_t mapped_ = 0;  // bytes mapped from the system; 0 when allocated
 };
 
 }  // namespace rtl

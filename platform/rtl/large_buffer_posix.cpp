@@ -1,6 +1,8 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <new>
+#include <utility>
 
 #include "platform/rtl/large_buffer.h"
 
@@ -25,10 +27,48 @@ std::size_t LargeAllocationBytes(std::size_t bytes) {
     return pages * kLargePageBytes - kAllocatorHeaderBytes;
 }
 
-LargeBuffer::LargeBuffer(std::size_t bytes)
-    : block_(std::make_unique_for_overwrite<char[]>(LargeAllocationBytes(bytes))),
-      data_(block_.get()) {
-    AdviseLargeBuffer(data_, LargeAllocationBytes(bytes));
+LargeBuffer::LargeBuffer(std::size_t bytes) {
+    if (bytes < kLargeBufferBytes) {
+        data_ = new char[bytes];
+        return;
+    }
+    // Mapped on its own, the buffer stays out of the allocator's heap, where
+    // it would start and end in the middle of large pages.
+    const std::size_t length = (bytes + kLargePageBytes - 1) & ~(kLargePageBytes - 1);
+    void* const mapped =
+        mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    data_ = static_cast<char*>(mapped);
+    mapped_ = length;
+    AdviseLargeBuffer(data_, length);
+}
+
+LargeBuffer::~LargeBuffer() {
+    Release();
+}
+
+LargeBuffer::LargeBuffer(LargeBuffer&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), mapped_(std::exchange(other.mapped_, 0)) {}
+
+LargeBuffer& LargeBuffer::operator=(LargeBuffer&& other) noexcept {
+    if (this != &other) {
+        Release();
+        data_ = std::exchange(other.data_, nullptr);
+        mapped_ = std::exchange(other.mapped_, 0);
+    }
+    return *this;
+}
+
+void LargeBuffer::Release() noexcept {
+    if (mapped_ != 0) {
+        munmap(data_, mapped_);
+    } else {
+        delete[] data_;
+    }
+    data_ = nullptr;
+    mapped_ = 0;
 }
 
 void AdviseLargeBuffer(void* data, std::size_t bytes) {
@@ -36,14 +76,17 @@ void AdviseLargeBuffer(void* data, std::size_t bytes) {
     if (bytes < kLargeBufferBytes) {
         return;
     }
-    // Only the large pages of the buffer: those inside it, and the one it
-    // starts in when no more than the allocator's header stands before it.
+    // Only the large pages of the buffer: those inside it, and those it
+    // starts or ends in when no more than the allocator's bookkeeping stands
+    // beyond it there.
     const auto start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t pageStart = start & ~(kLargePageBytes - 1);
-    const std::uintptr_t first = start - pageStart <= kAllocatorHeaderBytes
-                                     ? pageStart
-                                     : pageStart + kLargePageBytes;
-    const std::uintptr_t last = (start + bytes) & ~(kLargePageBytes - 1);
+    const std::uintptr_t end = start + bytes;
+    const std::uintptr_t startPage = start & ~(kLargePageBytes - 1);
+    const std::uintptr_t endPage = (end + kLargePageBytes - 1) & ~(kLargePageBytes - 1);
+    const std::uintptr_t first =
+        start - startPage <= kAllocatorHeaderBytes ? startPage : startPage + kLargePageBytes;
+    const std::uintptr_t last =
+        endPage - end <= kAllocatorHeaderBytes ? endPage : endPage - kLargePageBytes;
     if (last > first) {
         madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
     }
