@@ -17,9 +17,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string body = bench::ConversionReplyBody(std::strtoull(argv[1], nullptr, 10));
-    bench::CannedServer server("HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\n"
-                               "Content-Length: " +
-                               std::to_string(body.size()) + "\r\n\r\n" + body);
+    bench::CannedServer server(
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\n"
+        "Content-Length: " +
+        std::to_string(body.size()) + "\r\n\r\n" + body);
     std::printf("port %u\n", static_cast<unsigned>(server.Port()));
     std::fflush(stdout);
     while (std::getchar() != EOF) {

@@ -62,7 +62,8 @@ void* Pool::AllocateBytes(size_t bytes, size_t alignment) {
             chunk_ = chunks_.back().get();
             capacity_ = kChunkBytes;
         } else {
-            chunk_ = reinterpret_cast<std::byte*>(largeChunks_.emplace_back(kLargeChunkBytes).Data());
+            chunk_ =
+                reinterpret_cast<std::byte*>(largeChunks_.emplace_back(kLargeChunkBytes).Data());
             capacity_ = kLargeChunkBytes;
         }
         offset = 0;

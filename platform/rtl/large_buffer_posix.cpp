@@ -23,7 +23,8 @@ std::size_t LargeAllocationBytes(std::size_t bytes) {
     if (bytes < kLargeBufferBytes) {
         return bytes;
     }
-    const std::size_t pages = (bytes + kAllocatorHeaderBytes + kLargePageBytes - 1) / kLargePageBytes;
+    const std::size_t pages =
+        (bytes + kAllocatorHeaderBytes + kLargePageBytes - 1) / kLargePageBytes;
     return pages * kLargePageBytes - kAllocatorHeaderBytes;
 }
 

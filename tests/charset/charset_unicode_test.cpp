@@ -97,4 +97,20 @@ TEST(CharsetUnicode, AsciiReplacesEveryByteAboveSeventyF) {
     });
 }
 
+TEST(CharsetUnicode, Latin1KeepsEveryByteOfALongText) {
+    // Longer than the block the text is gathered in, and than the size from
+    // which it is mapped in large pages.
+    std::string bytes(5 * 1024 * 1024 + 3, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(i * 7);
+    }
+    const std::u16string text = rtl::DecodeText(bytes, "ISO-8859-1");
+    ASSERT_EQ(text.size(), bytes.size());
+    std::size_t mismatches = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        mismatches += text[i] != static_cast<unsigned char>(bytes[i]) ? 1 : 0;
+    }
+    EXPECT_EQ(mismatches, 0u);
+}
+
 }  // namespace

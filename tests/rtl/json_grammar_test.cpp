@@ -132,4 +132,45 @@ TEST_P(JsonGrammar, AcceptsExactlyOneValue) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, JsonGrammar, testing::ValuesIn(kGrammarCases));
 
+// Where a text stops being JSON: the offset of the first code unit that
+// cannot continue it, or the text's length when it ends too early.
+struct StopCase {
+    std::u16string text;
+    size_t offset;
+    bool tooDeep;
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) {
+    *out << rtl_test::Printable(c.text);
+}
+
+const StopCase kStopCases[] = {
+    {u"", 0, false},
+    {u" \t ", 3, false},
+    {u"tru", 0, false},
+    {u"[1,]", 3, false},
+    {u"[1 2]", 3, false},
+    {u"{\"a\" 1}", 5, false},
+    {u"{\"a\":}", 5, false},
+    {u"\"abc", 4, false},
+    {uR"("\x")", 2, false},
+    {uR"(["a\)", 4, false},
+    {u"{}x", 2, false},
+    {u"[1,2", 4, false},
+    {u"-", 1, false},
+    {std::u16string(rtl::kJsonMaxDepth + 1, u'['), rtl::kJsonMaxDepth, true},
+};
+
+class JsonStop : public testing::TestWithParam<StopCase> {};
+
+TEST_P(JsonStop, ReportsWhereReadingStopped) {
+    const StopCase& c = GetParam();
+    rtl::JsonParseError error{99, true};
+    EXPECT_FALSE(rtl::JsonDocument::Parse(c.text, error).has_value());
+    EXPECT_EQ(error.offset, c.offset);
+    EXPECT_EQ(error.tooDeep, c.tooDeep);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, JsonStop, testing::ValuesIn(kStopCases));
+
 }  // namespace

@@ -164,4 +164,23 @@ TEST_P(Utf16Unpaired, BecomesReplacementCharacter) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Utf16Unpaired, testing::ValuesIn(kUnpairedSurrogates));
 
+// Long texts: runs of ASCII of every length around the eight bytes read at a
+// time, each followed by a character of two, three or four bytes or by a bad
+// byte, far past the block the text is gathered in and past the size from
+// which it is mapped in large pages.
+TEST(Utf8LongText, EveryRunAndCharacterKeepsItsPlace) {
+    const std::string characters[] = {"\xC3\xA9", "\xE4\xB8\xAD", "\xF0\x9F\x98\x80", "\xFF"};
+    const std::u16string units[] = {u"\u00E9", u"\u4E2D", u"\U0001F600", u"\uFFFD"};
+    std::string utf8;
+    std::u16string utf16;
+    for (std::size_t i = 0; utf8.size() < 5 * 1024 * 1024; ++i) {
+        const std::size_t run = i % 19;
+        utf8.append(run, static_cast<char>('a' + i % 26));
+        utf16.append(run, static_cast<char16_t>(u'a' + i % 26));
+        utf8 += characters[i % 4];
+        utf16 += units[i % 4];
+    }
+    EXPECT_TRUE(rtl::Utf8ToUtf16(utf8) == utf16);
+}
+
 }  // namespace
