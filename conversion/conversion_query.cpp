@@ -79,7 +79,9 @@ OrFailure<ConversionOutcome> ReadConversionResult(std::u16string_view body,
                                                   std::u16string_view toEntry) {
     const std::u16string_view text = rtl::TrimControlAndSpace(body);
     rtl::JsonParseError error;
-    const auto document = rtl::JsonDocument::Parse(text, error);
+    // The document lives only while the body does: it reads the body where
+    // it stands instead of copying it.
+    const auto document = rtl::JsonDocument::ParseInText(text, error);
     if (!document) {
         return NotJsonFailure(body, text, error);
     }

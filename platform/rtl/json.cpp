@@ -75,7 +75,17 @@ std::optional<JsonDocument> JsonDocument::Parse(std::u16string_view text) {
 std::optional<JsonDocument> JsonDocument::Parse(std::u16string_view text, JsonParseError& error) {
     error = JsonParseError{};
     auto storage = std::make_unique<Storage>();
-    if (!json_tree::Parse(text, storage->tree, error)) {
+    if (!json_tree::Parse(text, json_tree::TextCopies::Always, storage->tree, error)) {
+        return std::nullopt;
+    }
+    return JsonDocument(std::move(storage));
+}
+
+std::optional<JsonDocument> JsonDocument::ParseInText(std::u16string_view text,
+                                                      JsonParseError& error) {
+    error = JsonParseError{};
+    auto storage = std::make_unique<Storage>();
+    if (!json_tree::Parse(text, json_tree::TextCopies::OnlyDecoded, storage->tree, error)) {
         return std::nullopt;
     }
     return JsonDocument(std::move(storage));

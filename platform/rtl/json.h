@@ -1,7 +1,8 @@
 // The runtime's JSON reader. It keeps what the conversion query reads by
 // position: members in document order with duplicates, and every number's
-// text exactly as written. The document owns copies of all the names, strings
-// and numbers it keeps, so it never refers to the text it parsed.
+// text exactly as written. A document from Parse owns copies of all the
+// names, strings and numbers it keeps, so it never refers to the text it
+// parsed; one from ParseInText refers to the text instead wherever it can.
 #pragma once
 
 #include <cstddef>
@@ -65,6 +66,11 @@ class JsonDocument {
     static std::optional<JsonDocument> Parse(std::u16string_view text);
     // The same, and for a text that is not JSON, where it stopped.
     static std::optional<JsonDocument> Parse(std::u16string_view text, JsonParseError& error);
+    // As Parse, but names, strings without escapes and numbers longer than a
+    // node holds are read where they stand in `text` instead of being
+    // copied: the document must not outlive the text. For a reader that
+    // parses a large text it keeps anyway.
+    static std::optional<JsonDocument> ParseInText(std::u16string_view text, JsonParseError& error);
 
     JsonDocument(JsonDocument&&) noexcept;
     JsonDocument& operator=(JsonDocument&&) noexcept;

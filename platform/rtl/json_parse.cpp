@@ -147,8 +147,12 @@ struct ContainerFrame {
 
 class Parser {
   public:
-    Parser(std::u16string_view text, Tree& tree)
-        : tree_(tree), begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {
+    Parser(std::u16string_view text, TextCopies copies, Tree& tree)
+        : tree_(tree),
+          copies_(copies),
+          begin_(text.data()),
+          p_(text.data()),
+          end_(text.data() + text.size()) {
         pending_.reserve(64);
     }
 
@@ -188,10 +192,11 @@ class Parser {
             return;
         }
         WriteFar(slot, kind, static_cast<std::uint32_t>(count));
-        slot.far.chars = tree_.pool.Copy(chars, count);
+        slot.far.chars = copies_ == TextCopies::Always ? tree_.pool.Copy(chars, count) : chars;
     }
 
     Tree& tree_;
+    const TextCopies copies_;
     const char16_t* const begin_;
     const char16_t* p_;
     const char16_t* const end_;
@@ -429,14 +434,14 @@ bool Parser::ParseLiteral(std::u16string_view word, JsonKind kind, Node& slot) {
 
 }  // namespace
 
-bool Parse(std::u16string_view text, Tree& tree, JsonParseError& error) {
+bool Parse(std::u16string_view text, TextCopies copies, Tree& tree, JsonParseError& error) {
     // Lengths and counts are 32 bits wide; each character or node kept takes
     // at least one character of the text, so a text that fits bounds them all.
     if (text.size() >= std::numeric_limits<std::uint32_t>::max()) {
         error.offset = 0;
         return false;
     }
-    Parser parser(text, tree);
+    Parser parser(text, copies, tree);
     if (parser.Run()) {
         return true;
     }

@@ -54,8 +54,14 @@ struct Tree {
     Node root{};
 };
 
+// Which text longer than a node holds is copied into the pool.
+enum class TextCopies {
+    Always,       // the tree never refers to the text it was parsed from
+    OnlyDecoded,  // strings with escapes; the rest is read where it stands
+};
+
 // Fills a new tree from `text`. False on any text that is not exactly one
 // JSON value, with `error` telling where it stopped.
-bool Parse(std::u16string_view text, Tree& tree, JsonParseError& error);
+bool Parse(std::u16string_view text, TextCopies copies, Tree& tree, JsonParseError& error);
 
 }  // namespace rtl::json_tree

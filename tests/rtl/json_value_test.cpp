@@ -167,6 +167,33 @@ TEST(JsonValue, DocumentOwnsItsText) {
     EXPECT_EQ(document->Root().MemberValue(0).String(), u"value");
 }
 
+TEST(JsonValue, ADocumentInItsTextReadsTheTextWhereItStands) {
+    const std::u16string text =
+        u"{\"a long member name\":[\"a long plain string\",\"an \\\"escaped\\\" one\","
+        u"-1234.5678e-9,\"short\",7]}";
+    rtl::JsonParseError error;
+    const auto inText = JsonDocument::ParseInText(text, error);
+    const auto copied = JsonDocument::Parse(text);
+    ASSERT_TRUE(inText);
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(rtl::JsonText(inText->Root()), rtl::JsonText(copied->Root()));
+    const auto within = [&](std::u16string_view part) {
+        return part.data() >= text.data() && part.data() + part.size() <= text.data() + text.size();
+    };
+    const rtl::JsonValue values = inText->Root().MemberValue(0);
+    EXPECT_TRUE(within(inText->Root().MemberName(0)));
+    EXPECT_TRUE(within(values.Element(0).String()));
+    EXPECT_TRUE(within(values.Element(2).NumberText()));
+    // Decoded escapes are the document's own, and so is what a node holds.
+    EXPECT_EQ(values.Element(1).String(), u"an \"escaped\" one");
+    EXPECT_FALSE(within(values.Element(1).String()));
+    EXPECT_FALSE(within(values.Element(3).String()));
+    EXPECT_FALSE(within(copied->Root().MemberName(0)));
+
+    EXPECT_FALSE(JsonDocument::ParseInText(u"[1,", error));
+    EXPECT_EQ(error.offset, 3u);
+}
+
 TEST(JsonValue, LongStringsKeepEveryCharacter) {
     std::u16string plain;
     std::u16string escaped;
