@@ -53,6 +53,24 @@ std::u16string DecodeWith(const BodyCharset& charset, std::string_view body) {
     return OneCharacterPerByte(text);
 }
 
+std::unique_ptr<rtl::TextDecoder> PieceByPieceBodyDecoder(const HeaderList& headers,
+                                                          std::size_t capacity) {
+    const MediaType media = ParseMediaType(headers.Find("Content-Type").value_or(""));
+    if (IsXmlMediaType(media) || IsHtmlMediaType(media)) {
+        return nullptr;
+    }
+    const BodyCharset charset = HeaderCharset(media);
+    switch (charset.kind) {
+        case BodyCharset::Kind::Bytes:
+            return rtl::PieceByPieceDecoder("ISO-8859-1", capacity);
+        case BodyCharset::Kind::Named:
+            return rtl::PieceByPieceDecoder(charset.name, capacity);
+        case BodyCharset::Kind::Ucs4:
+            return nullptr;
+    }
+    return nullptr;
+}
+
 std::u16string DecodeBody(std::string_view body, HeaderList& headers) {
     const MediaType media = ParseMediaType(headers.Find("Content-Type").value_or(""));
     const bool xml = IsXmlMediaType(media);

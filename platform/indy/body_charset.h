@@ -2,12 +2,14 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/indy/header_list.h"
 #include "platform/indy/media_type.h"
 #include "platform/indy/ucs4_text.h"
+#include "platform/rtl/text_decoder.h"
 
 namespace indy {
 
@@ -41,6 +43,15 @@ BodyCharset XmlBodyCharset(std::string_view body);
 BodyCharset HeaderCharset(const MediaType& media);
 
 std::u16string DecodeWith(const BodyCharset& charset, std::string_view body);
+
+// A decoder that turns the body into text as it arrives, so that the body is
+// never kept whole: for a reply whose headers alone decide its set (no XML
+// or HTML media type, which the body itself may name a set for) when that
+// set decodes piece by piece (none, ISO-8859-1, US-ASCII, UTF-8). Nothing
+// otherwise. The text is the one DecodeBody gives; `capacity` as for
+// rtl::PieceByPieceDecoder.
+std::unique_ptr<rtl::TextDecoder> PieceByPieceBodyDecoder(const HeaderList& headers,
+                                                          std::size_t capacity);
 
 // The body as text, by the reply's "Content-Type". For an HTML document the
 // http-equiv meta elements are appended to `headers`, and a character set the

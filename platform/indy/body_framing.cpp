@@ -1,6 +1,7 @@
 #include "platform/indy/body_framing.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "platform/indy/ascii_text.h"
@@ -61,6 +62,22 @@ BodyBytes ReadLengthBody(BufferedReader& reader, std::uint64_t length) {
     body.Reserve(static_cast<std::size_t>(length));
     TakeExactly(reader, static_cast<std::size_t>(length), body);
     return body;
+}
+
+void ReadLengthBodyAsText(BufferedReader& reader, std::uint64_t length, rtl::TextDecoder& decoder) {
+    if (length > kMaxBodyBytes) {
+        ThrowBodyTooLarge();
+    }
+    constexpr std::size_t kBlockBytes = 256 * 1024;
+    const auto block = std::make_unique_for_overwrite<char[]>(kBlockBytes);
+    for (auto left = static_cast<std::size_t>(length); left > 0;) {
+        const std::size_t got = reader.Take(block.get(), std::min(left, kBlockBytes));
+        if (got == 0) {
+            throw EIdException("connection closed inside the reply body");
+        }
+        decoder.Feed(std::string_view(block.get(), got));
+        left -= got;
+    }
 }
 
 BodyBytes ReadUntilClose(BufferedReader& reader) {

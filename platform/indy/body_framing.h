@@ -10,6 +10,7 @@
 #include "platform/indy/body_bytes.h"
 #include "platform/indy/buffered_reader.h"
 #include "platform/indy/header_list.h"
+#include "platform/rtl/text_decoder.h"
 
 namespace indy {
 
@@ -39,6 +40,9 @@ BodyBytes ReadBody(BufferedReader& reader, HeaderList& headers, std::size_t head
 
 // Room for the announced length is taken before the first byte.
 BodyBytes ReadLengthBody(BufferedReader& reader, std::uint64_t length);
+// A length body handed to `decoder` as it arrives, in blocks that stay in the
+// processor's cache, instead of being kept.
+void ReadLengthBodyAsText(BufferedReader& reader, std::uint64_t length, rtl::TextDecoder& decoder);
 BodyBytes ReadUntilClose(BufferedReader& reader);
 // Size lines in hexadecimal (anything from ";" on ignored, blanks trimmed),
 // each followed by that many bytes and the end of their line; size 0 ends

@@ -1,6 +1,8 @@
 #include "platform/indy/reply_reader.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 
 #include "platform/indy/ascii_text.h"
 #include "platform/indy/body_charset.h"
@@ -11,6 +13,7 @@
 #include "platform/indy/id_http.h"
 #include "platform/indy/limits.h"
 #include "platform/indy/status_rule.h"
+#include "platform/rtl/large_buffer.h"
 
 namespace indy {
 
@@ -40,17 +43,39 @@ ReplyOutcome ReadReply(ByteSource& source) {
     }
 
     const StatusRule rule = RuleForStatus(status.code);
+    ReplyOutcome outcome;
     BodyBytes body;
+    bool decoded = false;
     if (rule.hasBody) {
-        body = ReadBody(reader, headers, status.headerLines);
+        // A length body whose headers decide its set turns into text as it
+        // arrives. The text's room is taken at once for a large body, which
+        // would otherwise be copied as it grows, and grows with a small one,
+        // so that a short body announced and never sent costs little.
+        const BodyFraming framing = SelectFraming(headers);
+        std::unique_ptr<rtl::TextDecoder> decoder;
+        if (framing.kind == BodyFraming::Kind::Length) {
+            const std::uint64_t length = framing.length;
+            decoder = PieceByPieceBodyDecoder(
+                headers, length >= rtl::kLargeBufferBytes && length <= kMaxBodyBytes
+                             ? static_cast<std::size_t>(length)
+                             : 0);
+        }
+        if (decoder) {
+            ReadLengthBodyAsText(reader, framing.length, *decoder);
+            outcome.text = decoder->Finish();
+            decoded = true;
+        } else {
+            body = ReadBody(reader, headers, status.headerLines);
+        }
     }
 
-    ReplyOutcome outcome;
     outcome.statusCode = status.code;
     outcome.statusLine = ProtocolLineText(status.line);
     outcome.accepted = rule.accepted;
     outcome.closeConnection = AsksToClose(headers) || reader.SourceEnded();
-    outcome.text = DecodeBody(body.View(), headers);
+    if (!decoded) {
+        outcome.text = DecodeBody(body.View(), headers);
+    }
     return outcome;
 }
 

@@ -5,10 +5,38 @@
 #include "platform/rtl/charset_table.h"
 #include "platform/rtl/charset_unicode.h"
 #include "platform/rtl/text.h"
+#include "platform/rtl/text_writer.h"
 
 namespace rtl {
 
 namespace {
+
+// Each byte as the character of the same number.
+class Latin1Decoder final : public TextDecoder {
+  public:
+    explicit Latin1Decoder(std::size_t capacity) : out_(capacity) {}
+    void Feed(std::string_view bytes) override { out_.PutBytes(bytes); }
+    std::u16string Finish() override { return out_.Finish(); }
+
+  private:
+    TextWriter out_;
+};
+
+// Bytes above 0x7F as U+FFFD.
+class AsciiDecoder final : public TextDecoder {
+  public:
+    explicit AsciiDecoder(std::size_t capacity) : out_(capacity) {}
+    void Feed(std::string_view bytes) override {
+        for (const char byte : bytes) {
+            const auto value = static_cast<unsigned char>(byte);
+            out_.Put(value < 0x80 ? value : kReplacementChar);
+        }
+    }
+    std::u16string Finish() override { return out_.Finish(); }
+
+  private:
+    TextWriter out_;
+};
 
 std::u16string DecodeWith(std::string_view bytes, const Charset& charset) {
     switch (charset.decoder) {
@@ -49,6 +77,33 @@ std::u16string DecodeWith(std::string_view bytes, const Charset& charset) {
 std::u16string DecodeText(std::string_view bytes, std::string_view charsetName) {
     const Charset* charset = FindCharset(charsetName);
     return charset ? DecodeWith(bytes, *charset) : DecodeLatin1(bytes);
+}
+
+std::unique_ptr<TextDecoder> PieceByPieceDecoder(std::string_view charsetName,
+                                                 std::size_t capacity) {
+    const Charset* charset = FindCharset(charsetName);
+    if (charset == nullptr) {
+        return nullptr;
+    }
+    switch (charset->decoder) {
+        case CharsetDecoder::Latin1:
+            return std::make_unique<Latin1Decoder>(capacity);
+        case CharsetDecoder::Ascii:
+            return std::make_unique<AsciiDecoder>(capacity);
+        case CharsetDecoder::Utf8:
+            return std::make_unique<Utf8Decoder>(capacity);
+        case CharsetDecoder::System:
+        case CharsetDecoder::Gb18030:
+        case CharsetDecoder::Utf7:
+        case CharsetDecoder::Utf16:
+        case CharsetDecoder::Utf16Le:
+        case CharsetDecoder::Utf16Be:
+        case CharsetDecoder::Utf32:
+        case CharsetDecoder::Utf32Le:
+        case CharsetDecoder::Utf32Be:
+            return nullptr;
+    }
+    return nullptr;
 }
 
 bool IsSupportedCharset(std::string_view charsetName) {

@@ -3,8 +3,12 @@
 // the system cannot convert, gives one character per byte (ISO-8859-1).
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/rtl/text_decoder.h"
 
 namespace rtl {
 
@@ -14,6 +18,14 @@ namespace rtl {
 // go through the system's conversion (iconv on POSIX, code pages on Windows).
 // A byte-order mark stays in the text as U+FEFF unless the caller removed it.
 std::u16string DecodeText(std::string_view bytes, std::string_view charsetName);
+
+// A decoder that takes the text piece by piece, for the sets that need no
+// look at the whole text: ISO-8859-1, US-ASCII and UTF-8 (by any of their
+// names). Nothing for the others, which DecodeText takes whole. It gives
+// what DecodeText gives for the same bytes; `capacity` is the most bytes the
+// text will have, or 0 to let it grow.
+std::unique_ptr<TextDecoder> PieceByPieceDecoder(std::string_view charsetName,
+                                                 std::size_t capacity);
 
 // True when `charsetName` names a set that DecodeText can really convert.
 bool IsSupportedCharset(std::string_view charsetName);

@@ -113,4 +113,36 @@ TEST(CharsetUnicode, Latin1KeepsEveryByteOfALongText) {
     EXPECT_EQ(mismatches, 0u);
 }
 
+// A text decoded in pieces is the text decoded whole, wherever the pieces
+// are cut: through a sequence, through an ill-formed one, right after a lead.
+TEST(CharsetUnicode, PiecesGiveWhatTheWholeGives) {
+    const std::string texts[] = {
+        "a\xC3\xA9z\xE4\xB8\xADq\xF0\x9F\x98\x80!",
+        "\xE4\xBD\x41\xC3\xC3\xA9\xF0\x9F\x98\xF0\x9F\x98\x80\x80\xFF",
+        "\xED\xA0\x80\xE0\x80\x80\xF4\x90\x80\x80\xF0\x9F",
+        "\xC3",
+        "0123456789\xE4\xB8\xAD"
+        "0123456789\xE4\xB8",
+    };
+    for (const char* name : {"UTF-8", "ISO-8859-1", "US-ASCII"}) {
+        for (const std::string& text : texts) {
+            const std::u16string whole = rtl::DecodeText(text, name);
+            for (std::size_t first = 0; first <= text.size(); ++first) {
+                for (std::size_t second = first; second <= text.size(); ++second) {
+                    const auto decoder = rtl::PieceByPieceDecoder(name, 0);
+                    ASSERT_TRUE(decoder);
+                    decoder->Feed(std::string_view(text).substr(0, first));
+                    decoder->Feed(std::string_view(text).substr(first, second - first));
+                    decoder->Feed(std::string_view(text).substr(second));
+                    EXPECT_EQ(decoder->Finish(), whole)
+                        << name << " cut at " << first << ", " << second;
+                }
+            }
+        }
+    }
+    EXPECT_FALSE(rtl::PieceByPieceDecoder("UTF-16", 0));
+    EXPECT_FALSE(rtl::PieceByPieceDecoder("windows-1252", 0));
+    EXPECT_FALSE(rtl::PieceByPieceDecoder("no-such-set", 0));
+}
+
 }  // namespace

@@ -102,6 +102,22 @@ TEST(Charset, TheBodyIsDecodedByTheSetTheReplyNames) {
     }
 }
 
+TEST(Charset, ALengthBodyArrivingInPiecesIsDecodedAsAWhole) {
+    // Cut inside a three-byte sequence and inside a four-byte one, and an
+    // ill-formed sequence cut before its bad byte.
+    using testing_support::Pause;
+    using testing_support::Send;
+    const std::string head =
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\n"
+        "Content-Length: 12\r\n\r\n";
+    const std::chrono::milliseconds gap(30);
+    const testing_support::PeerScript script = {
+        Send(head + "a\xE4"), Pause(gap), Send("\xB8"),     Pause(gap),
+        Send("\xAD\xF0\x9F"), Pause(gap), Send("\x98\x80"), Pause(gap),
+        Send("\xE4\xBD"),     Pause(gap), Send("Az"),       testing_support::Hang()};
+    EXPECT_EQ(FetchFrom(script), Outcome::Success(u"a\u4E2D\U0001F600\uFFFDAz"));
+}
+
 TEST(Charset, FailureBodyIsDecodedLikeASuccessfulOne) {
     EXPECT_EQ(
         FetchFrom(Reply("HTTP/1.1 400 Bad Request\r\nContent-Type: text/plain; charset=utf-8\r\n"
