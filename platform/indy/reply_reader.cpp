@@ -13,11 +13,13 @@
 #include "platform/indy/id_http.h"
 #include "platform/indy/limits.h"
 #include "platform/indy/status_rule.h"
-#include "platform/rtl/large_buffer.h"
 
 namespace indy {
 
 namespace {
+
+// A length body from this size on gets the room of its whole text at once.
+constexpr std::uint64_t kTextReservedFrom = 4 * 1024 * 1024;
 
 bool AsksToClose(const HeaderList& headers) {
     for (const char* name : {"Connection", "Proxy-Connection"}) {
@@ -55,10 +57,10 @@ ReplyOutcome ReadReply(ByteSource& source) {
         std::unique_ptr<rtl::TextDecoder> decoder;
         if (framing.kind == BodyFraming::Kind::Length) {
             const std::uint64_t length = framing.length;
-            decoder = PieceByPieceBodyDecoder(
-                headers, length >= rtl::kLargeBufferBytes && length <= kMaxBodyBytes
-                             ? static_cast<std::size_t>(length)
-                             : 0);
+            decoder = PieceByPieceBodyDecoder(headers,
+                                              length >= kTextReservedFrom && length <= kMaxBodyBytes
+                                                  ? static_cast<std::size_t>(length)
+                                                  : 0);
         }
         if (decoder) {
             ReadLengthBodyAsText(reader, framing.length, *decoder);

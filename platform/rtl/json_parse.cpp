@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/rtl/json_tree.h"
+#include "platform/rtl/large_buffer.h"
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -202,7 +203,8 @@ class Parser {
     const char16_t* const end_;
     bool tooDeep_ = false;
     std::vector<ContainerFrame> open_;
-    std::vector<Node> pending_;
+    // A large document's pending values can take megabytes.
+    std::vector<Node, LargeAllocator<Node>> pending_;
 };
 
 bool Parser::Run() {

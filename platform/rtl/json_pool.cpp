@@ -47,13 +47,12 @@ Pool::~Pool() {
     }
 }
 
-// Chunks come from operator new[] and are aligned for every fundamental type,
-// so aligning the offset aligns the address.
+// Every chunk is aligned for every fundamental type, so aligning the offset
+// aligns the address.
 void* Pool::AllocateBytes(size_t bytes, size_t alignment) {
     if (bytes > kLargestPooledBlock) {
-        large_.push_back(std::make_unique_for_overwrite<std::byte[]>(bytes));
         last_ = nullptr;
-        return large_.back().get();
+        return large_.emplace_back(bytes).Data();
     }
     size_t offset = (used_ + alignment - 1) & ~(alignment - 1);
     if (chunk_ == nullptr || offset + bytes > capacity_) {

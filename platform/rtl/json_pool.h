@@ -55,7 +55,7 @@ class Pool {
 
     std::vector<std::unique_ptr<std::byte[]>> chunks_;  // each kChunkBytes long
     std::vector<rtl::LargeBuffer> largeChunks_;
-    std::vector<std::unique_ptr<std::byte[]>> large_;  // blocks of their own
+    std::vector<rtl::LargeBuffer> large_;  // blocks of their own
     std::byte* chunk_ = nullptr;
     size_t used_ = 0;
     size_t capacity_ = 0;

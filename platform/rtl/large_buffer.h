@@ -3,19 +3,18 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 
 namespace rtl {
 
-// Below this a buffer is left as the allocator gives it.
-inline constexpr std::size_t kLargeBufferBytes = 4 * 1024 * 1024;
+// Below this a block is left as the allocator gives it.
+inline constexpr std::size_t kLargeBufferBytes = 1024 * 1024;
 
 // Tells the system that `bytes` at `data`, just allocated and not yet
 // written, will all be written soon, so that it maps them in large pages
 // (Linux: transparent huge pages) instead of faulting them in 4 KiB at a
 // time, which costs more than writing them. Only advice, and only for the
-// whole large pages inside the range: nothing changes where the system
-// takes none, or for buffers below kLargeBufferBytes.
+// large pages of the range: nothing changes where the system takes none, or
+// for blocks below kLargeBufferBytes.
 void AdviseLargeBuffer(void* data, std::size_t bytes);
 
 // How many bytes to ask the allocator for when `bytes` are needed: from
@@ -25,26 +24,53 @@ void AdviseLargeBuffer(void* data, std::size_t bytes);
 // covers all of it.
 std::size_t LargeAllocationBytes(std::size_t bytes);
 
-// Uninitialised bytes. From kLargeBufferBytes on they are mapped from the
-// system on their own, in whole large pages and with the advice (on Linux);
-// smaller ones come from the allocator.
+// `bytes` uninitialised bytes through operator new; from kLargeBufferBytes
+// on, in whole large pages of their own that carry the advice. Released
+// with the same count.
+void* AllocateLarge(std::size_t bytes);
+void ReleaseLarge(void* data, std::size_t bytes) noexcept;
+
+// For containers that may grow large, such as the parser's pending nodes.
+template <class T>
+struct LargeAllocator {
+    using value_type = T;
+    LargeAllocator() = default;
+    template <class U>
+    LargeAllocator(const LargeAllocator<U>&) noexcept {}
+    T* allocate(std::size_t count) { return static_cast<T*>(AllocateLarge(count * sizeof(T))); }
+    void deallocate(T* data, std::size_t count) noexcept { ReleaseLarge(data, count * sizeof(T)); }
+    friend bool operator==(const LargeAllocator&, const LargeAllocator&) { return true; }
+};
+
+// One block of AllocateLarge, owned.
 class LargeBuffer {
   public:
     LargeBuffer() = default;
-    explicit LargeBuffer(std::size_t bytes);
-    ~LargeBuffer();
-    LargeBuffer(LargeBuffer&& other) noexcept;
-    LargeBuffer& operator=(LargeBuffer&& other) noexcept;
+    explicit LargeBuffer(std::size_t bytes)
+        : data_(static_cast<char*>(AllocateLarge(bytes))), bytes_(bytes) {}
+    ~LargeBuffer() { ReleaseLarge(data_, bytes_); }
+    LargeBuffer(LargeBuffer&& other) noexcept : data_(other.data_), bytes_(other.bytes_) {
+        other.data_ = nullptr;
+        other.bytes_ = 0;
+    }
+    LargeBuffer& operator=(LargeBuffer&& other) noexcept {
+        if (this != &other) {
+            ReleaseLarge(data_, bytes_);
+            data_ = other.data_;
+            bytes_ = other.bytes_;
+            other.data_ = nullptr;
+            other.bytes_ = 0;
+        }
+        return *this;
+    }
     LargeBuffer(const LargeBuffer&) = delete;
     LargeBuffer& operator=(const LargeBuffer&) = delete;
 
     char* Data() const { return data_; }
 
   private:
-    void Release() noexcept;
-
     char* data_ = nullptr;
-    std::size_t mapped_ = 0;  // bytes mapped from the system; 0 when allocated
+    std::size_t bytes_ = 0;
 };
 
 }  // namespace rtl

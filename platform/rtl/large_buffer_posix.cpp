@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <new>
-#include <utility>
 
 #include "platform/rtl/large_buffer.h"
 
@@ -28,48 +27,24 @@ std::size_t LargeAllocationBytes(std::size_t bytes) {
     return pages * kLargePageBytes - kAllocatorHeaderBytes;
 }
 
-LargeBuffer::LargeBuffer(std::size_t bytes) {
+void* AllocateLarge(std::size_t bytes) {
     if (bytes < kLargeBufferBytes) {
-        data_ = new char[bytes];
-        return;
+        return ::operator new(bytes);
     }
-    // Mapped on its own, the buffer stays out of the allocator's heap, where
-    // it would start and end in the middle of large pages.
+    // On a large page's start and in whole large pages, wherever the
+    // allocator places it, so that the advice covers every byte.
     const std::size_t length = (bytes + kLargePageBytes - 1) & ~(kLargePageBytes - 1);
-    void* const mapped =
-        mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) {
-        throw std::bad_alloc();
-    }
-    data_ = static_cast<char*>(mapped);
-    mapped_ = length;
-    AdviseLargeBuffer(data_, length);
+    void* const data = ::operator new (length, std::align_val_t{kLargePageBytes});
+    AdviseLargeBuffer(data, length);
+    return data;
 }
 
-LargeBuffer::~LargeBuffer() {
-    Release();
-}
-
-LargeBuffer::LargeBuffer(LargeBuffer&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)), mapped_(std::exchange(other.mapped_, 0)) {}
-
-LargeBuffer& LargeBuffer::operator=(LargeBuffer&& other) noexcept {
-    if (this != &other) {
-        Release();
-        data_ = std::exchange(other.data_, nullptr);
-        mapped_ = std::exchange(other.mapped_, 0);
-    }
-    return *this;
-}
-
-void LargeBuffer::Release() noexcept {
-    if (mapped_ != 0) {
-        munmap(data_, mapped_);
+void ReleaseLarge(void* data, std::size_t bytes) noexcept {
+    if (bytes < kLargeBufferBytes) {
+        ::operator delete(data);
     } else {
-        delete[] data_;
+        ::operator delete (data, std::align_val_t{kLargePageBytes});
     }
-    data_ = nullptr;
-    mapped_ = 0;
 }
 
 void AdviseLargeBuffer(void* data, std::size_t bytes) {

@@ -1,7 +1,7 @@
 // Counts the bytes the program holds through operator new, so that a test
 // can tell how far an exchange made the heap grow. Linking allocation_meter.cpp
 // into a test program replaces the global operator new and delete of that
-// program; nothing else changes.
+// program, the aligned forms included; nothing else changes.
 #pragma once
 
 #include <cstddef>
