@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 vantelle_install_missing libclang-rt-14-dev
 
 seconds=${1:-60}
-targets=(fuzz_reply_reader fuzz_json_reader fuzz_split_to_list fuzz_conversion_reply)
+targets=(fuzz_reply_reader fuzz_json_reader fuzz_text_decoder fuzz_split_to_list fuzz_conversion_reply)
 build=build/linux-fuzz
 
 cmake --preset linux-fuzz >/dev/null

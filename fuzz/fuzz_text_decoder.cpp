@@ -1,0 +1,28 @@
+// Decoding a body piece by piece as it arrives against decoding it whole:
+// the texts must be the same wherever the pieces are cut. The first byte
+// chooses the set (UTF-8, ISO-8859-1 or US-ASCII) and the size of the pieces.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz/fuzz_input.h"
+#include "platform/rtl/charset.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    constexpr const char* kSets[] = {"UTF-8", "ISO-8859-1", "US-ASCII"};
+    const char* const set = kSets[data[0] % 3];
+    const std::size_t step = 1 + data[0] / 3 % 8;
+    const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    const auto decoder = rtl::PieceByPieceDecoder(set, 0);
+    fuzzing::Require(decoder != nullptr);
+    for (std::size_t at = 0; at < bytes.size(); at += step) {
+        decoder->Feed(bytes.substr(at, step));
+    }
+    fuzzing::Require(decoder->Finish() == rtl::DecodeText(bytes, set));
+    return 0;
+}
