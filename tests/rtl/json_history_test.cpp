@@ -2,9 +2,9 @@
 // object per day. Every rate keeps its text, and the entry text of the whole
 // document is the compact text it was built from.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,8 +27,24 @@ struct History {
     std::vector<std::vector<std::string>> rows;
 };
 
+// The history is kept packed with gzip.
+std::string Unpacked(const char* path) {
+    std::string text;
+    const gzFile file = gzopen(path, "rb");
+    if (file == nullptr) {
+        return text;
+    }
+    char buffer[64 * 1024];
+    int got;
+    while ((got = gzread(file, buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    gzclose(file);
+    return text;
+}
+
 History ReadHistory() {
-    std::ifstream file(VANTELLE_SHARED_DATA_DIR "/eurofxref-hist.csv", std::ios::binary);
+    std::istringstream file(Unpacked(VANTELLE_RATES_HISTORY));
     History history;
     std::string line;
     if (std::getline(file, line))

@@ -1,8 +1,6 @@
 #include "tools/rates/access_log.h"
 
 #include <cstdio>
-#include <memory>
-#include <mutex>
 
 namespace rates {
 
@@ -16,7 +14,7 @@ void AppendEscaped(std::string& out, std::string_view text) {
     }
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte > 0x7E || c == '"' || c == '\\') {
+        if (byte <= 0x20 || byte > 0x7E || c == '"' || c == '\\') {
             out += "\\x";
             out += kHex[byte >> 4];
             out += kHex[byte & 0xF];
@@ -75,14 +73,61 @@ std::string FormatAccessLine(const AccessRecord& record,
     return line;
 }
 
-AccessLog StandardErrorLog() {
-    auto mutex = std::make_shared<std::mutex>();
-    return [mutex](std::string_view line) {
-        const std::lock_guard lock(*mutex);
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        std::fputc('\n', stderr);
-        std::fflush(stderr);
-    };
+LogWriter::LogWriter(std::FILE* stream) : stream_(stream) {}
+
+LogWriter::~LogWriter() {
+    {
+        const std::lock_guard lock(mutex_);
+        closing_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+AccessLog LogWriter::Sink() {
+    return [this](std::string_view line) { Append(line); };
+}
+
+void LogWriter::Flush() {
+    std::unique_lock lock(mutex_);
+    drained_.wait(lock, [this] { return pending_.empty() && !writing_; });
+}
+
+void LogWriter::Append(std::string_view line) {
+    std::unique_lock lock(mutex_);
+    if (!thread_.joinable()) {
+        thread_ = std::thread([this] { WriteBatches(); });
+    }
+    drained_.wait(lock, [this] { return pending_.size() < kMaxPendingLogBytes; });
+    const bool wasIdle = pending_.empty() && !writing_;
+    pending_.append(line);
+    pending_ += '\n';
+    lock.unlock();
+    if (wasIdle) {
+        wake_.notify_one();
+    }
+}
+
+void LogWriter::WriteBatches() {
+    std::string batch;
+    std::unique_lock lock(mutex_);
+    while (true) {
+        wake_.wait(lock, [this] { return !pending_.empty() || closing_; });
+        if (pending_.empty()) {
+            return;
+        }
+        batch.swap(pending_);
+        writing_ = true;
+        lock.unlock();
+        std::fwrite(batch.data(), 1, batch.size(), stream_);
+        std::fflush(stream_);
+        batch.clear();
+        lock.lock();
+        writing_ = false;
+        drained_.notify_all();
+    }
 }
 
 }  // namespace rates
