@@ -2,6 +2,10 @@
 
 namespace rates::testing_support {
 
+void PrintTo(StopRequest request, std::ostream* out) {
+    *out << (request == StopRequest::Interrupt ? "Interrupt" : "Terminate");
+}
+
 std::optional<std::string> ChildProcess::NextErrorLine(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (true) {

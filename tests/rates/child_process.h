@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ namespace rates::testing_support {
 // How a user asks a console program to end. POSIX: SIGINT and SIGTERM.
 // Windows: Ctrl+C and Ctrl+Break in the child's console.
 enum class StopRequest { Interrupt, Terminate };
+
+// For test names: "Interrupt", "Terminate".
+void PrintTo(StopRequest request, std::ostream* out);
 
 class ChildProcess {
   public:

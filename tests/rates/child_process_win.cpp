@@ -210,8 +210,9 @@ bool ChildProcess::AskToStop(StopRequest request) {
         return false;
     }
     SetConsoleCtrlHandler(nullptr, TRUE);
-    const bool sent = GenerateConsoleCtrlEvent(
-                          request == StopRequest::Interrupt ? CTRL_C_EVENT : CTRL_BREAK_EVENT, 0) != 0;
+    const bool sent =
+        GenerateConsoleCtrlEvent(
+            request == StopRequest::Interrupt ? CTRL_C_EVENT : CTRL_BREAK_EVENT, 0) != 0;
     FreeConsole();
     return sent;
 }

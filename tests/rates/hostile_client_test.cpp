@@ -51,8 +51,8 @@ bool AnswersNormally(int port) {
         return false;
     }
     const std::optional<HttpReply> reply = connection.ReadReply(kPatience);
-    return reply && reply->status == 200 && reply->body.find("\"convertedamount\":14.47") !=
-                                                std::string::npos;
+    return reply && reply->status == 200 &&
+           reply->body.find("\"convertedamount\":14.47") != std::string::npos;
 }
 
 // Each waits in the middle of its head; none holds a thread of the server or
@@ -66,8 +66,9 @@ TEST(HostileClient, IdleHalfSentHeadsDoNotHoldUpANormalRequest) {
         AllocationMeter meter;
         for (std::size_t i = 0; i < kIdleHeads; ++i) {
             idle.push_back(std::make_unique<TestConnection>(server.Port()));
-            ASSERT_TRUE(idle.back()->Send("GET /microservice/currency?fromCurrency=CNY HTTP/1.1\r\n"
-                                          "Host: 127.0.0.1\r\nUser-Agent: slow"));
+            ASSERT_TRUE(
+                idle.back()->Send("GET /microservice/currency?fromCurrency=CNY HTTP/1.1\r\n"
+                                  "Host: 127.0.0.1\r\nUser-Agent: slow"));
         }
         ASSERT_EQ(server.WaitForOpenConnections(kIdleHeads), kIdleHeads);
         EXPECT_TRUE(AnswersNormally(server.Port()));
@@ -118,8 +119,8 @@ TEST(HostileClient, AnEndlessHeaderBlockIsCutAtTheHeadBound) {
 // A body of any size is refused from its announcement, before it is read.
 TEST(HostileClient, AHugeAnnouncedBodyIsRefusedUnread) {
     LoopbackServer server(ShippedBook());
-    for (const char* announced : {"Content-Length: 1000000000000\r\n",
-                                  "Transfer-Encoding: chunked\r\n"}) {
+    for (const char* announced :
+         {"Content-Length: 1000000000000\r\n", "Transfer-Encoding: chunked\r\n"}) {
         SCOPED_TRACE(announced);
         TestConnection connection(server.Port());
         AllocationMeter meter;
@@ -142,8 +143,8 @@ TEST(HostileClient, ConnectionCloseIsHonouredOnEveryPath) {
     LoopbackServer server(ShippedBook());
     for (const char* target :
          {kCnyToUsd, "/microservice/currency?fromCurrency=TWD&toCurrency=USD&amount=100",
-          "/microservice/currency?fromCurrency=CNY&toCurrency=USD&amount=1 000",
-          "/?qq=Quorrel1.01", "/?qq=", "/healthz", "/nowhere"}) {
+          "/microservice/currency?fromCurrency=CNY&toCurrency=USD&amount=1 000", "/?qq=Quorrel1.01",
+          "/?qq=", "/healthz", "/nowhere"}) {
         for (const char* method : {"GET", "HEAD"}) {
             const std::string request = std::string(method) + " " + target +
                                         " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";

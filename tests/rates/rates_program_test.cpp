@@ -39,7 +39,7 @@ int ListeningPort(ChildProcess& child) {
 class StopRequestTest : public testing::TestWithParam<StopRequest> {};
 
 std::string RequestName(const testing::TestParamInfo<StopRequest>& info) {
-    return info.param == StopRequest::Interrupt ? "Interrupt" : "Terminate";
+    return testing::PrintToString(info.param);
 }
 
 TEST_P(StopRequestTest, ServesLogsAndEndsCleanly) {

@@ -93,8 +93,7 @@ bool TestConnection::Send(std::string_view bytes, std::chrono::milliseconds time
     return RunFor(socket_->socket, done, timeout) && !result;
 }
 
-std::optional<HttpReply> TestConnection::ReadReply(std::chrono::milliseconds timeout,
-                                                   bool toHead) {
+std::optional<HttpReply> TestConnection::ReadReply(std::chrono::milliseconds timeout, bool toHead) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (true) {
         const size_t headEnd = received_.find("\r\n\r\n");
@@ -107,7 +106,8 @@ std::optional<HttpReply> TestConnection::ReadReply(std::chrono::milliseconds tim
                 reply.body = received_.substr(headEnd + 4, bodyBytes);
                 received_.erase(0, headEnd + 4 + bodyBytes);
                 const size_t space = reply.head.find(' ');
-                reply.status = space == std::string::npos ? 0 : std::atoi(reply.head.c_str() + space + 1);
+                reply.status =
+                    space == std::string::npos ? 0 : std::atoi(reply.head.c_str() + space + 1);
                 return reply;
             }
         }

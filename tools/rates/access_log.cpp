@@ -1,5 +1,6 @@
 #include "tools/rates/access_log.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace rates {
@@ -54,6 +55,8 @@ void AppendUtcTime(std::string& out, std::chrono::system_clock::time_point when)
 std::string FormatAccessLine(const AccessRecord& record,
                              std::chrono::system_clock::time_point when) {
     std::string line;
+    line.reserve(64 + record.remoteAddress.size() + record.method.size() +
+                 std::min(record.target.size(), kMaxLoggedTargetChars) + record.version.size());
     AppendUtcTime(line, when);
     line += ' ';
     AppendEscaped(line, record.remoteAddress);
@@ -92,7 +95,10 @@ AccessLog LogWriter::Sink() {
 
 void LogWriter::Flush() {
     std::unique_lock lock(mutex_);
+    flushing_ = true;
+    wake_.notify_one();
     drained_.wait(lock, [this] { return pending_.empty() && !writing_; });
+    flushing_ = false;
 }
 
 void LogWriter::Append(std::string_view line) {
@@ -101,11 +107,14 @@ void LogWriter::Append(std::string_view line) {
         thread_ = std::thread([this] { WriteBatches(); });
     }
     drained_.wait(lock, [this] { return pending_.size() < kMaxPendingLogBytes; });
-    const bool wasIdle = pending_.empty() && !writing_;
+    // The writer is woken for the first line of a batch and for a full one;
+    // the lines between join the batch without a word.
+    const bool first = pending_.empty();
     pending_.append(line);
     pending_ += '\n';
+    const bool full = pending_.size() >= kLogBatchBytes;
     lock.unlock();
-    if (wasIdle) {
+    if (first || full) {
         wake_.notify_one();
     }
 }
@@ -118,6 +127,9 @@ void LogWriter::WriteBatches() {
         if (pending_.empty()) {
             return;
         }
+        wake_.wait_for(lock, kLogBatchTime, [this] {
+            return pending_.size() >= kLogBatchBytes || flushing_ || closing_;
+        });
         batch.swap(pending_);
         writing_ = true;
         lock.unlock();

@@ -37,13 +37,18 @@ std::string FormatAccessLine(const AccessRecord& record,
 // Where the lines go. Called from the server's worker threads.
 using AccessLog = std::function<void(std::string_view line)>;
 
+// How long the first line of a batch waits for others to join it, and how
+// many bytes make a batch go at once.
+inline constexpr std::chrono::milliseconds kLogBatchTime{20};
+inline constexpr std::size_t kLogBatchBytes = 64 * 1024;
 // Lines held for the stream before the server's threads wait for it.
 inline constexpr std::size_t kMaxPendingLogBytes = 256 * 1024;
 
-// Writes access lines to a stream from a thread of its own: each line whole,
-// and all lines waiting at the time in one write. A busy server then makes
-// one write per batch of requests instead of one per request, and a quiet
-// one has each line out at once, with no timer. Should the stream fall
+// Writes access lines to a stream from a thread of its own, whole lines in
+// batches: a line waits at most kLogBatchTime for others, and the batch goes
+// in one write. A busy server then makes one write, and wakes the writer
+// once, per batch of requests instead of per request; a quiet one still has
+// each line out within the batch time. Should the stream fall
 // kMaxPendingLogBytes behind, the lines' writers wait for it. The thread
 // starts with the first line, so that a writer made before the stop signals
 // are set up (stop_signals.h) starts no thread that could take them.
@@ -70,6 +75,7 @@ class LogWriter {
     std::condition_variable drained_;
     std::string pending_;
     bool writing_ = false;
+    bool flushing_ = false;
     bool closing_ = false;
     std::thread thread_;
 };

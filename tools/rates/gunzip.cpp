@@ -53,7 +53,8 @@ void GzipInflater::Take(std::string_view packed) {
             }
             memberEnded_ = false;
         }
-        const std::size_t given = std::min<std::size_t>(packed.size(), std::numeric_limits<uInt>::max());
+        const std::size_t given =
+            std::min<std::size_t>(packed.size(), std::numeric_limits<uInt>::max());
         z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
         z.avail_in = static_cast<uInt>(given);
         while (!memberEnded_) {
@@ -66,7 +67,8 @@ void GzipInflater::Take(std::string_view packed) {
             const std::size_t produced = out_.size() - z.avail_out;
             unpacked_ += produced;
             if (unpacked_ > maxBytes_) {
-                throw RatesFormatError(0, "larger than " + std::to_string(maxBytes_ / (1024 * 1024)) +
+                throw RatesFormatError(0, "larger than " +
+                                              std::to_string(maxBytes_ / (1024 * 1024)) +
                                               " MB once unpacked");
             }
             if (produced > 0) {

@@ -11,13 +11,12 @@
 #include <boost/asio/detached.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/http/empty_body.hpp>
-#include <boost/beast/http/message.hpp>
 #include <boost/beast/http/parser.hpp>
-#include <boost/beast/http/string_body.hpp>
-#include <boost/beast/http/write.hpp>
 
 #include "tools/rates/conversion_answer.h"
+#include "tools/rates/reply_head.h"
 #include "tools/rates/routes.h"
 
 namespace rates {
@@ -258,10 +257,11 @@ net::awaitable<HttpConnection::HeadEnd> HttpConnection::ReadHead() {
             co_return HeadEnd::Quiet;
         }
         const std::size_t room = std::max(kReadChunkBytes, buffer_.capacity() - buffer_.size());
-        const auto [error, bytes] = co_await socket_.async_read_some(buffer_.prepare(room), kAwaitable);
+        const auto [error, bytes] =
+            co_await socket_.async_read_some(buffer_.prepare(room), kAwaitable);
         buffer_.commit(bytes);
         if (error) {
-            co_return started && timedOut_ ? HeadEnd::TimedOut : HeadEnd::Quiet;
+            co_return started&& timedOut_ ? HeadEnd::TimedOut : HeadEnd::Quiet;
         }
     }
 }
@@ -284,7 +284,8 @@ HttpConnection::Reply HttpConnection::AnswerHead(const RequestLine& line,
         parser.put(net::buffer(head.data(), head.size()), error);
     }
     Reply reply;
-    if (error == http::error::body_limit || (!error && parser.is_header_done() && parser.chunked())) {
+    if (error == http::error::body_limit ||
+        (!error && parser.is_header_done() && parser.chunked())) {
         reply.answer = AnswerError({ServiceErrorKind::RequestTooLarge, {}, 413});
         return reply;
     }
@@ -308,26 +309,20 @@ HttpConnection::Reply HttpConnection::AnswerHead(const RequestLine& line,
 
 net::awaitable<bool> HttpConnection::Send(Reply reply, const RequestLine& line) {
     const int status = reply.answer.status;
-    http::response<http::string_body> message{static_cast<http::status>(status), 11};
-    if (!reply.keepOpen) {
-        message.set(http::field::connection, "close");
-    } else if (line.version == "HTTP/1.0") {
-        message.set(http::field::connection, "keep-alive");
-    }
-    message.set(http::field::content_length, std::to_string(reply.answer.body.size()));
-    message.set(http::field::content_type, reply.answer.contentType);
-    if (reply.keepOpen) {
-        const auto idleSeconds =
-            std::chrono::duration_cast<std::chrono::seconds>(state_.limits.idleTime).count();
-        message.set(http::field::keep_alive, "timeout=" + std::to_string(idleSeconds) +
-                                                 ", max=" + std::to_string(reply.requestsLeft + 1));
-    }
+    ReplyHead head;
+    head.status = status;
+    head.contentLength = reply.answer.body.size();
+    head.contentType = reply.answer.contentType;
+    head.keepOpen = reply.keepOpen;
+    head.idleTime = std::chrono::duration_cast<std::chrono::seconds>(state_.limits.idleTime);
+    head.requestsLeft = reply.requestsLeft;
+    head.http10 = line.version == "HTTP/1.0";
+    FormatReplyHead(head, replyHead_);
     const std::size_t bodyBytes = reply.headOnly ? 0 : reply.answer.body.size();
-    if (!reply.headOnly) {
-        message.body() = std::move(reply.answer.body);
-    }
+    const std::array<net::const_buffer, 2> bytes = {
+        net::buffer(replyHead_), net::buffer(reply.answer.body.data(), bodyBytes)};
     Enter(Phase::Writing, Clock::now() + state_.limits.writeTime);
-    const auto [error, bytes] = co_await http::async_write(socket_, message, kAwaitable);
+    const auto [error, written] = co_await net::async_write(socket_, bytes, kAwaitable);
     Log(line, status, bodyBytes);
     co_return !error;
 }

@@ -124,6 +124,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     ConnectionRegistry& registry_;
     std::string peer_;
     boost::beast::flat_buffer buffer_;
+    // The head of the reply being sent, kept for the next one's bytes.
+    std::string replyHead_;
     RequestHeadScanner scanner_;
     Phase phase_ = Phase::Waiting;
     // Steady-clock ticks; read by the registry's deadline sweep.

@@ -88,8 +88,7 @@ struct RatesServer::Engine {
 
     net::awaitable<void> Accept() {
         while (acceptor.is_open()) {
-            const net::any_io_executor strand = net::make_strand(io);
-            auto [error, socket] = co_await acceptor.async_accept(strand, kAwaitable);
+            auto [error, socket] = co_await acceptor.async_accept(ConnectionExecutor(), kAwaitable);
             if (!acceptor.is_open()) {
                 co_return;
             }
@@ -102,6 +101,15 @@ struct RatesServer::Engine {
             }
             Admit(std::move(socket));
         }
+    }
+
+    // The steps of one connection run one at a time: on a strand of their
+    // own when threads share the work, directly on the one thread otherwise.
+    net::any_io_executor ConnectionExecutor() {
+        if (threads > 1) {
+            return net::make_strand(io);
+        }
+        return io.get_executor();
     }
 
     // Beyond the limit, or once stopping, a connection is closed as soon as

@@ -86,11 +86,11 @@ RequestLine ReadRequestLine(std::string_view line) {
     parts.target = line.substr(first + 1, last - first - 1);
     parts.version = line.substr(last + 1);
 
-    const bool methodIsToken = !parts.method.empty() &&
-                               std::all_of(parts.method.begin(), parts.method.end(), IsTokenChar);
+    const bool methodIsToken =
+        !parts.method.empty() && std::all_of(parts.method.begin(), parts.method.end(), IsTokenChar);
     const bool versionKnown = parts.version == "HTTP/1.1" || parts.version == "HTTP/1.0";
-    if (!methodIsToken || !versionKnown || parts.target.empty() ||
-        parts.target.front() == ' ' || parts.target.back() == ' ') {
+    if (!methodIsToken || !versionKnown || parts.target.empty() || parts.target.front() == ' ' ||
+        parts.target.back() == ' ') {
         return parts;
     }
     bool spaced = false;
