@@ -277,11 +277,17 @@ TEST_F(RatesServerTest, KeepsAnHttp10ConnectionOnlyWhenAsked) {
     EXPECT_EQ(kept.ReadReply()->body, "ok 2026-02-20\n");
 }
 
-TEST_F(RatesServerTest, AnswersClientsInParallel) {
+// Sixteen clients at once, on a server of one thread and of four.
+class ParallelClientsTest : public testing::TestWithParam<size_t> {};
+
+TEST_P(ParallelClientsTest, AnswersEachInFull) {
+    ServerSettings settings;
+    settings.threads = GetParam();
+    LoopbackServer server(ShippedBook(), "1.01.20150422", settings);
     std::vector<std::thread> threads;
     std::vector<int> good(16, 0);
     for (size_t i = 0; i < good.size(); ++i) {
-        threads.emplace_back([this, &good, i] {
+        threads.emplace_back([&server, &good, i] {
             TestConnection own(server.Port());
             for (int n = 0; n < 25; ++n) {
                 if (!own.Send(ToolRequest(kCnyToUsd))) {
@@ -298,7 +304,10 @@ TEST_F(RatesServerTest, AnswersClientsInParallel) {
     for (const int count : good) {
         EXPECT_EQ(count, 25);
     }
+    EXPECT_EQ(server.WaitForLogLines(16 * 25).size(), 16u * 25);
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, ParallelClientsTest, testing::Values(1, 4));
 
 // The time bounds, shortened so that the test need not wait out the real ones.
 TEST(RatesServerTimeTest, ClosesAnIdleConnectionAndRefusesASlowHead) {
