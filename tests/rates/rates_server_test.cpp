@@ -288,7 +288,8 @@ TEST_P(ParallelClientsTest, AnswersEachInFull) {
     std::vector<int> good(16, 0);
     for (size_t i = 0; i < good.size(); ++i) {
         threads.emplace_back([&server, &good, i] {
-            TestConnection own(server.Port());
+            testing_support::ClientContext context;
+            TestConnection own(server.Port(), context);
             for (int n = 0; n < 25; ++n) {
                 if (!own.Send(ToolRequest(kCnyToUsd))) {
                     return;

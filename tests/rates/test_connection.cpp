@@ -16,18 +16,10 @@ using tcp = net::ip::tcp;
 
 namespace {
 
-// One context per thread: a test's connections are used on the thread that
-// made them, one operation at a time.
-net::io_context& Context() {
-    thread_local net::io_context context;
-    return context;
-}
-
-// Runs `context` until the operation started before has completed, or
-// cancels it after `timeout`. False on the time-out.
-template <typename Socket>
-bool RunFor(Socket& socket, bool& done, std::chrono::milliseconds timeout) {
-    net::io_context& context = Context();
+// Runs the socket's context until the operation started before has
+// completed, or cancels it after `timeout`. False on the time-out.
+bool RunFor(tcp::socket& socket, net::io_context& context, bool& done,
+            std::chrono::milliseconds timeout) {
     context.restart();
     context.run_for(timeout);
     if (done) {
@@ -49,8 +41,23 @@ bool SameLetters(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+struct ClientContext::Io {
+    net::io_context context;
+};
+
+ClientContext::ClientContext() : io_(std::make_unique<Io>()) {}
+
+ClientContext::~ClientContext() = default;
+
+ClientContext& TestThreadContext() {
+    static ClientContext context;
+    return context;
+}
+
 struct TestConnection::Socket {
-    tcp::socket socket{Context()};
+    explicit Socket(net::io_context& io) : context(io), socket(io) {}
+    net::io_context& context;
+    tcp::socket socket;
 };
 
 std::string HttpReply::Header(std::string_view name) const {
@@ -69,7 +76,8 @@ std::string HttpReply::Header(std::string_view name) const {
     return {};
 }
 
-TestConnection::TestConnection(int port) : socket_(std::make_unique<Socket>()) {
+TestConnection::TestConnection(int port, ClientContext& context)
+    : socket_(std::make_unique<Socket>(context.io_->context)) {
     boost::system::error_code error;
     socket_->socket.connect(
         tcp::endpoint(net::ip::address_v4::loopback(), static_cast<net::ip::port_type>(port)),
@@ -90,7 +98,7 @@ bool TestConnection::Send(std::string_view bytes, std::chrono::milliseconds time
                          result = error;
                          done = true;
                      });
-    return RunFor(socket_->socket, done, timeout) && !result;
+    return RunFor(socket_->socket, socket_->context, done, timeout) && !result;
 }
 
 std::optional<HttpReply> TestConnection::ReadReply(std::chrono::milliseconds timeout, bool toHead) {
@@ -126,7 +134,7 @@ std::optional<HttpReply> TestConnection::ReadReply(std::chrono::milliseconds tim
                                             got = bytes;
                                             done = true;
                                         });
-        if (!RunFor(socket_->socket, done, left)) {
+        if (!RunFor(socket_->socket, socket_->context, done, left)) {
             return std::nullopt;
         }
         received_.append(buffer, got);
@@ -152,7 +160,7 @@ bool TestConnection::WaitForClose(std::chrono::milliseconds timeout) {
                                             result = error;
                                             done = true;
                                         });
-        if (!RunFor(socket_->socket, done, left)) {
+        if (!RunFor(socket_->socket, socket_->context, done, left)) {
             return false;
         }
         if (result) {

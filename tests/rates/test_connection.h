@@ -22,10 +22,29 @@ struct HttpReply {
     std::string Header(std::string_view name) const;
 };
 
+// What connections run their operations on, one at a time and on one
+// thread: a thread of its own, other than the test's, makes a context of its
+// own for its connections.
+class ClientContext {
+  public:
+    ClientContext();
+    ~ClientContext();
+    ClientContext(const ClientContext&) = delete;
+    ClientContext& operator=(const ClientContext&) = delete;
+
+  private:
+    friend class TestConnection;
+    struct Io;
+    std::unique_ptr<Io> io_;
+};
+
+// The context of the test's own thread.
+ClientContext& TestThreadContext();
+
 class TestConnection {
   public:
     // Connects to 127.0.0.1:port. Throws std::runtime_error when it cannot.
-    explicit TestConnection(int port);
+    explicit TestConnection(int port, ClientContext& context = TestThreadContext());
     ~TestConnection();
     TestConnection(const TestConnection&) = delete;
     TestConnection& operator=(const TestConnection&) = delete;
