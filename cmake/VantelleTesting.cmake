@@ -22,7 +22,6 @@ function(vantelle_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${VANTELLE_GTEST_LIBS})
-  target_compile_definitions(${name} PRIVATE VANTELLE_SHARED_DATA_DIR="${CMAKE_SOURCE_DIR}/../shared/data")
   if(CMAKE_CROSSCOMPILING)
     # Under Wine every start of a program costs about a second: each test
     # program runs once, as one CTest test, rather than once per case.

@@ -1,17 +1,27 @@
 #!/usr/bin/env bash
-# Downloads the ECB's current euro reference rates (eurofxref-daily.xml) to
-# tools/rates/data/eurofxref-daily.xml, where vantelle-rates finds it beside
-# the rates file it ships with and serves whichever date is newer. Offline,
-# or when the download is not a rates file, the rates stay as they were.
+# Downloads the ECB's current euro reference rates (eurofxref-daily.xml) and
+# puts the file beside every built vantelle-rates (build/*/tools/rates/),
+# where the service finds it beside the history it ships and serves whichever
+# date is newer. Offline, or when the download is not a rates file, the rates
+# stay as they were.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # VANTELLE_RATES_URL points elsewhere, such as a file:// copy.
 url=${VANTELLE_RATES_URL:-https://www.ecb.europa.eu/stats/eurofxref/eurofxref-daily.xml}
-target=tools/rates/data/eurofxref-daily.xml
+name=eurofxref-daily.xml
 max_bytes=1048576
 
-download=$(mktemp "$target.XXXXXX")
+folders=()
+for program in build/*/tools/rates/vantelle-rates build/*/tools/rates/vantelle-rates.exe; do
+  [ -f "$program" ] && folders+=("$(dirname "$program")")
+done
+if [ ${#folders[@]} -eq 0 ]; then
+  echo "update-rates: no vantelle-rates is built yet (cmake --build --preset linux)" >&2
+  exit 1
+fi
+
+download=$(mktemp)
 trap 'rm -f "$download"' EXIT
 
 if command -v curl >/dev/null; then
@@ -31,9 +41,10 @@ if [ "$(stat -c %s "$download")" -gt "$max_bytes" ]; then
   exit 1
 fi
 
-# The service itself checks the file when it is built; else a rough look must do.
+# The service itself checks the file, when a native build of it is there;
+# else a rough look must do.
 checker=
-for candidate in build/linux/tools/rates/vantelle-rates build/*/tools/rates/vantelle-rates; do
+for candidate in build/*/tools/rates/vantelle-rates; do
   if [ -x "$candidate" ]; then
     checker=$candidate
     break
@@ -50,5 +61,8 @@ elif ! grep -q "<Cube time=" "$download"; then
 fi
 
 chmod 644 "$download"
-mv -f "$download" "$target"
-echo "update-rates: $target updated"
+for folder in "${folders[@]}"; do
+  cp "$download" "$folder/$name.tmp"
+  mv -f "$folder/$name.tmp" "$folder/$name"
+  echo "update-rates: $folder/$name updated"
+done

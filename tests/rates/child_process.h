@@ -3,11 +3,20 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace rates::testing_support {
+
+// How a user asks a console program to end. POSIX: SIGINT and SIGTERM.
+// Windows: Ctrl+C and Ctrl+Break in the child's console.
+enum class StopRequest { Interrupt, Terminate };
+
+// For test names: "Interrupt", "Terminate".
+void PrintTo(StopRequest request, std::ostream* out);
 
 class ChildProcess {
   public:
@@ -18,13 +27,14 @@ class ChildProcess {
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    // The next line of standard error, or nothing once it has closed or
-    // `timeout` has passed.
+    // The next line of standard error (without its line end), or nothing
+    // once it has closed or `timeout` has passed.
     std::optional<std::string> NextErrorLine(std::chrono::milliseconds timeout);
     // Reads standard error up to the first line that contains `text`.
     std::optional<std::string> WaitForErrorLine(const std::string& text,
                                                 std::chrono::milliseconds timeout);
-    void Signal(int signal_number);
+    // False when the request could not be delivered.
+    bool AskToStop(StopRequest request);
     // The exit status once the child has ended within `timeout`; -1 when it
     // did not, or was ended by a signal.
     int Wait(std::chrono::milliseconds timeout);
@@ -34,11 +44,12 @@ class ChildProcess {
     const std::string& ErrorText() const { return errorText_; }
 
   private:
-    int pid_ = -1;
-    int errorFd_ = -1;
-    int outputFd_ = -1;
-    bool reaped_ = false;
-    int status_ = -1;
+    // Appends what comes next on standard error to errorBuffer_ and
+    // errorText_; false once it has closed or `timeout` has passed.
+    bool ReadMoreError(std::chrono::milliseconds timeout);
+
+    struct Process;
+    std::unique_ptr<Process> process_;
     std::string errorBuffer_;
     std::string errorText_;
 };

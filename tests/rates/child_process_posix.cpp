@@ -34,7 +34,16 @@ struct Pipe {
 
 }  // namespace
 
-ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments) {
+struct ChildProcess::Process {
+    int pid = -1;
+    int errorFd = -1;
+    int outputFd = -1;
+    bool reaped = false;
+    int status = -1;
+};
+
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments)
+    : process_(std::make_unique<Process>()) {
     Pipe error;
     Pipe output;
     posix_spawn_file_actions_t actions;
@@ -48,80 +57,59 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
         argv.push_back(argument.data());
     }
     argv.push_back(nullptr);
-    const int failed = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int failed =
+        posix_spawn(&process_->pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(error.write);
     close(output.write);
-    errorFd_ = error.read;
-    outputFd_ = output.read;
+    process_->errorFd = error.read;
+    process_->outputFd = output.read;
     if (failed != 0) {
-        close(errorFd_);
-        close(outputFd_);
+        close(process_->errorFd);
+        close(process_->outputFd);
         throw std::runtime_error("cannot start " + program);
     }
 }
 
 ChildProcess::~ChildProcess() {
-    if (!reaped_) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
+    if (!process_->reaped) {
+        kill(process_->pid, SIGKILL);
+        waitpid(process_->pid, nullptr, 0);
     }
-    close(errorFd_);
-    close(outputFd_);
+    close(process_->errorFd);
+    close(process_->outputFd);
 }
 
-std::optional<std::string> ChildProcess::NextErrorLine(std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (true) {
-        const size_t newline = errorBuffer_.find('\n');
-        if (newline != std::string::npos) {
-            std::string line = errorBuffer_.substr(0, newline);
-            errorBuffer_.erase(0, newline + 1);
-            return line;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        pollfd poll_fd{errorFd_, POLLIN, 0};
-        if (left.count() <= 0 || poll(&poll_fd, 1, static_cast<int>(left.count())) <= 0) {
-            return std::nullopt;
-        }
-        char buffer[4096];
-        const ssize_t got = read(errorFd_, buffer, sizeof buffer);
-        if (got <= 0) {
-            return std::nullopt;
-        }
-        errorBuffer_.append(buffer, static_cast<size_t>(got));
-        errorText_.append(buffer, static_cast<size_t>(got));
+bool ChildProcess::ReadMoreError(std::chrono::milliseconds timeout) {
+    pollfd poll_fd{process_->errorFd, POLLIN, 0};
+    if (poll(&poll_fd, 1, static_cast<int>(timeout.count())) <= 0) {
+        return false;
     }
+    char buffer[4096];
+    const ssize_t got = read(process_->errorFd, buffer, sizeof buffer);
+    if (got <= 0) {
+        return false;
+    }
+    errorBuffer_.append(buffer, static_cast<size_t>(got));
+    errorText_.append(buffer, static_cast<size_t>(got));
+    return true;
 }
 
-std::optional<std::string> ChildProcess::WaitForErrorLine(const std::string& text,
-                                                          std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (true) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        std::optional<std::string> line = NextErrorLine(left);
-        if (!line || line->find(text) != std::string::npos) {
-            return line;
-        }
+bool ChildProcess::AskToStop(StopRequest request) {
+    if (process_->reaped) {
+        return false;
     }
-}
-
-void ChildProcess::Signal(int signal_number) {
-    if (!reaped_) {
-        kill(pid_, signal_number);
-    }
+    return kill(process_->pid, request == StopRequest::Interrupt ? SIGINT : SIGTERM) == 0;
 }
 
 int ChildProcess::Wait(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!reaped_) {
+    while (!process_->reaped) {
         int status = 0;
-        const pid_t done = waitpid(pid_, &status, WNOHANG);
-        if (done == pid_) {
-            reaped_ = true;
-            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const pid_t done = waitpid(process_->pid, &status, WNOHANG);
+        if (done == process_->pid) {
+            process_->reaped = true;
+            process_->status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             break;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
@@ -131,14 +119,14 @@ int ChildProcess::Wait(std::chrono::milliseconds timeout) {
     }
     while (NextErrorLine(std::chrono::milliseconds(1000))) {
     }
-    return status_;
+    return process_->status;
 }
 
 std::string ChildProcess::StandardOutput() {
     std::string text;
     char buffer[4096];
     ssize_t got;
-    while ((got = read(outputFd_, buffer, sizeof buffer)) > 0) {
+    while ((got = read(process_->outputFd, buffer, sizeof buffer)) > 0) {
         text.append(buffer, static_cast<size_t>(got));
     }
     return text;

@@ -4,26 +4,34 @@
 
 namespace rates::testing_support {
 
+const RateHistory& ShippedHistory() {
+    static const RateHistory history = [] {
+        RateHistory shipped;
+        LoadRatesFile(VANTELLE_RATES_HISTORY, shipped);
+        return shipped;
+    }();
+    return history;
+}
+
 RateBook ShippedBook() {
-    RateHistory history;
-    LoadRatesFile(VANTELLE_RATES_SHIPPED_FILE, history);
-    return MakeRateBook(history, std::nullopt);
+    return MakeRateBook(ShippedHistory(), std::nullopt);
 }
 
 RateBook HistoryBook(const std::string& date) {
-    RateHistory history;
-    LoadRatesFile(std::string(VANTELLE_SHARED_DATA_DIR) + "/eurofxref-hist.csv", history);
-    return MakeRateBook(history, date);
+    return MakeRateBook(ShippedHistory(), date);
 }
 
-LoopbackServer::LoopbackServer(RateBook book, std::string latestVersion)
-    : server_(std::move(book), std::move(latestVersion), [this](std::string_view line) {
-          {
-              const std::lock_guard lock(logMutex_);
-              log_.emplace_back(line);
-          }
-          logged_.notify_all();
-      }) {
+LoopbackServer::LoopbackServer(RateBook book, std::string latestVersion, ServerSettings settings)
+    : server_(
+          std::move(book), std::move(latestVersion),
+          [this](std::string_view line) {
+              {
+                  const std::lock_guard lock(logMutex_);
+                  log_.emplace_back(line);
+              }
+              logged_.notify_all();
+          },
+          settings) {
     port_ = server_.Bind({"127.0.0.1", 0});
     thread_ = std::thread([this] { server_.Run(); });
 }
@@ -42,6 +50,16 @@ std::vector<std::string> LoopbackServer::WaitForLogLines(size_t count) const {
     std::unique_lock lock(logMutex_);
     logged_.wait_for(lock, std::chrono::seconds(5), [&] { return log_.size() >= count; });
     return log_;
+}
+
+size_t LoopbackServer::WaitForOpenConnections(size_t count) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    size_t open = server_.OpenConnections();
+    while (open != count && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        open = server_.OpenConnections();
+    }
+    return open;
 }
 
 }  // namespace rates::testing_support

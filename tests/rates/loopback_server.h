@@ -1,5 +1,5 @@
 // Test support: the rates service in this process on a free loopback port,
-// and the rate books of the shipped and the shared data.
+// and rate books of the history the service ships.
 #pragma once
 
 #include <condition_variable>
@@ -9,18 +9,23 @@
 #include <vector>
 
 #include "tools/rates/rate_book.h"
+#include "tools/rates/rate_history.h"
 #include "tools/rates/rates_server.h"
 
 namespace rates::testing_support {
 
-// The book of the file that ships with the service (2026-02-20).
+// The shipped history (tools/rates/data/eurofxref-hist.csv.gz), read once
+// per test program.
+const RateHistory& ShippedHistory();
+// The book of its newest day, 2026-02-20.
 RateBook ShippedBook();
-// The book of `date` in the shared ECB history.
+// The book of `date` in it.
 RateBook HistoryBook(const std::string& date);
 
 class LoopbackServer {
   public:
-    explicit LoopbackServer(RateBook book, std::string latestVersion = "1.01.20150422");
+    explicit LoopbackServer(RateBook book, std::string latestVersion = "1.01.20150422",
+                            ServerSettings settings = {});
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -29,8 +34,11 @@ class LoopbackServer {
     // "127.0.0.1:PORT", as the tool's host setting would name it.
     std::u16string Host() const;
     // The access lines so far, once there are `count` of them or 5 s have
-    // passed: the library writes a line just after the reply it is about.
+    // passed: a line is written just after the reply it is about.
     std::vector<std::string> WaitForLogLines(size_t count) const;
+    // Once `count` connections are open, or 10 s have passed: the number
+    // open then.
+    size_t WaitForOpenConnections(size_t count) const;
 
   private:
     mutable std::mutex logMutex_;

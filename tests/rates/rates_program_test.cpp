@@ -1,21 +1,28 @@
-// The built vantelle-rates program: start-up, its access log, a clean end
-// on SIGINT and SIGTERM, its failures, and vantelle-convert against it.
+// The built vantelle-rates program: start-up with the history beside it,
+// its access log, a clean end when asked to stop, its failures, and
+// vantelle-convert against it.
 #include <gtest/gtest.h>
-#include <httplib.h>
-#include <signal.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/rates/child_process.h"
+#include "tests/rates/test_connection.h"
 
 namespace rates {
 namespace {
 
 using std::chrono::milliseconds;
 using testing_support::ChildProcess;
+using testing_support::HttpReply;
+using testing_support::StopRequest;
+using testing_support::TestConnection;
 
 const std::string kProgram = VANTELLE_RATES_PROGRAM;
-const std::string kHistory = std::string(VANTELLE_SHARED_DATA_DIR) + "/eurofxref-hist.csv";
+const std::string kFixture = std::string(VANTELLE_RATES_FIXTURES) + "/eurofxref-2026-02-20.xml";
+constexpr const char* kCnyToUsd =
+    "/microservice/currency?fromCurrency=CNY&toCurrency=USD&amount=100";
 constexpr milliseconds kPatience{20'000};
 
 // Reads the port that the program announces for --listen 127.0.0.1:0.
@@ -29,43 +36,77 @@ int ListeningPort(ChildProcess& child) {
     return std::stoi(line->substr(line->find(announced) + announced.size()));
 }
 
-class StopSignalTest : public testing::TestWithParam<int> {};
+class StopRequestTest : public testing::TestWithParam<StopRequest> {};
 
-TEST_P(StopSignalTest, ServesLogsAndEndsCleanly) {
-    ChildProcess child(kProgram,
-                       {"--listen", "127.0.0.1:0", "--rates", VANTELLE_RATES_SHIPPED_FILE});
+std::string RequestName(const testing::TestParamInfo<StopRequest>& info) {
+    return testing::PrintToString(info.param);
+}
+
+TEST_P(StopRequestTest, ServesLogsAndEndsCleanly) {
+    ChildProcess child(kProgram, {"--listen", "127.0.0.1:0", "--rates", kFixture});
     const int port = ListeningPort(child);
     ASSERT_GT(port, 0);
-    httplib::Client client("127.0.0.1", port);
-    const httplib::Result result =
-        client.Get("/microservice/currency?fromCurrency=CNY&toCurrency=USD&amount=100");
-    ASSERT_TRUE(result);
-    EXPECT_NE(result->body.find(R"("currency":0.144746,"convertedamount":14.47)"),
-              std::string::npos);
-    EXPECT_TRUE(child.WaitForErrorLine(
-        "\"GET /microservice/currency?fromCurrency=CNY&toCurrency=USD&amount=100 HTTP/1.1\" 200 "
-        "178",
-        kPatience));
-    child.Signal(GetParam());
+    const HttpReply reply = testing_support::Get(port, kCnyToUsd);
+    EXPECT_NE(reply.body.find(R"("currency":0.144746,"convertedamount":14.47)"), std::string::npos);
+    EXPECT_TRUE(child.WaitForErrorLine(std::string("\"GET ") + kCnyToUsd + " HTTP/1.1\" 200 178",
+                                       kPatience));
+    ASSERT_TRUE(child.AskToStop(GetParam()));
     EXPECT_EQ(child.Wait(kPatience), 0) << child.ErrorText();
     EXPECT_NE(child.ErrorText().find("vantelle-rates: stopped"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, StopSignalTest, testing::Values(SIGINT, SIGTERM));
+// Under Wine (8.0) only Ctrl+C reaches a console program from another
+// process: GenerateConsoleCtrlEvent refuses Ctrl+Break, and a console
+// without a window cannot be closed.
+#ifdef _WIN32
+INSTANTIATE_TEST_SUITE_P(Requests, StopRequestTest, testing::Values(StopRequest::Interrupt),
+                         RequestName);
+#else
+INSTANTIATE_TEST_SUITE_P(Requests, StopRequestTest,
+                         testing::Values(StopRequest::Interrupt, StopRequest::Terminate),
+                         RequestName);
+#endif
 
-TEST(RatesProgramTest, ServesTheDateAskedFor) {
-    ChildProcess child(kProgram,
-                       {"--listen=127.0.0.1:0", "--rates", kHistory, "--date", "2015-04-22"});
+// The default: the history shipped beside the program, every ECB day of it.
+TEST(RatesProgramTest, ServesTheDateAskedForFromTheShippedHistory) {
+    struct Case {
+        const char* date;
+        const char* body;
+    };
+    for (
+        const Case& c : {
+            Case{
+                "2015-04-22",
+                R"({"errNum":0,"errMsg":"success","retData":{"date":"2015-04-22","time":"16:00:00",)"
+                R"("fromCurrency":"CNY","amount":100,"toCurrency":"USD","currency":0.161444,)"
+                R"("convertedamount":16.14}})"},
+            Case{"1999-01-04",
+                 R"({"errNum":4,"errMsg":"暂不支持货币 CNY：没有它的参考汇率","retData":[]})"},
+        }) {
+        ChildProcess child(kProgram, {"--listen=127.0.0.1:0", "--date", c.date});
+        const int port = ListeningPort(child);
+        ASSERT_GT(port, 0);
+        EXPECT_EQ(testing_support::Get(port, kCnyToUsd).body, c.body);
+        EXPECT_EQ(testing_support::Get(port, "/healthz").body, "ok " + std::string(c.date) + "\n");
+    }
+}
+
+// Beside 200 clients that sent half a request and wait, the program answers
+// at once.
+TEST(RatesProgramTest, ServesBesideHalfSentHeads) {
+    ChildProcess child(kProgram, {"--listen", "127.0.0.1:0", "--rates", kFixture});
     const int port = ListeningPort(child);
     ASSERT_GT(port, 0);
-    httplib::Client client("127.0.0.1", port);
-    const httplib::Result result =
-        client.Get("/microservice/currency?fromCurrency=CNY&toCurrency=USD&amount=100");
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->body,
-              R"({"errNum":0,"errMsg":"success","retData":{"date":"2015-04-22","time":"16:00:00",)"
-              R"("fromCurrency":"CNY","amount":100,"toCurrency":"USD","currency":0.161444,)"
-              R"("convertedamount":16.14}})");
+    std::vector<std::unique_ptr<TestConnection>> idle;
+    for (int i = 0; i < 200; ++i) {
+        idle.push_back(std::make_unique<TestConnection>(port));
+        ASSERT_TRUE(idle.back()->Send("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+    }
+    TestConnection normal(port);
+    ASSERT_TRUE(normal.Send(testing_support::ToolRequest(kCnyToUsd)));
+    const std::optional<HttpReply> reply = normal.ReadReply(milliseconds(5000));
+    ASSERT_TRUE(reply);
+    EXPECT_NE(reply->body.find("\"convertedamount\":14.47"), std::string::npos);
 }
 
 TEST(RatesProgramTest, ChecksTheShippedRates) {
@@ -85,8 +126,9 @@ TEST(RatesProgramTest, FailsClearly) {
              Case{{"--listen", "nowhere"}, 2, "--listen wants HOST:PORT"},
              Case{{"--bogus"}, 2, "unknown argument '--bogus'"},
              Case{{"--rates", "/nonexistent.xml"}, 1, "/nonexistent.xml: cannot be opened"},
-             Case{{"--rates", kHistory, "--date", "2015-04-25"}, 1, "no rates for 2015-04-25"},
-             Case{{"--listen", "192.0.2.1:1", "--rates", kHistory},
+             Case{{"--date", "2015-04-25"}, 1, "no rates for 2015-04-25"},
+             Case{{"--threads", "100"}, 2, "--threads wants a number from 1 to 64"},
+             Case{{"--listen", "192.0.2.1:1", "--rates", kFixture},
                   1,
                   "cannot listen on 192.0.2.1:1"},
          }) {
@@ -98,8 +140,7 @@ TEST(RatesProgramTest, FailsClearly) {
 
 #ifdef VANTELLE_CONVERT_PROGRAM
 TEST(RatesProgramTest, TheCommandLineConverterConvertsThroughIt) {
-    ChildProcess server(kProgram,
-                        {"--listen", "127.0.0.1:0", "--rates", VANTELLE_RATES_SHIPPED_FILE});
+    ChildProcess server(kProgram, {"--listen", "127.0.0.1:0", "--rates", kFixture});
     const int port = ListeningPort(server);
     ASSERT_GT(port, 0);
     ChildProcess convert(VANTELLE_CONVERT_PROGRAM,

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <thread>
 
 #include "tools/rates/access_log.h"
 #include "tools/rates/command_line.h"
@@ -43,15 +45,18 @@ TEST(CommandLineTest, DefaultsToLoopback) {
     EXPECT_TRUE(options.ratesFiles.empty());
     EXPECT_FALSE(options.date);
     EXPECT_EQ(options.latestVersion, "1.01.20150422");
+    EXPECT_EQ(options.threads, 0u);
 }
 
 TEST(CommandLineTest, TakesEveryOptionInBothSpellings) {
-    const Options options = Parse({"--listen=0.0.0.0:9000", "--rates", "a.xml", "--rates=b.csv",
-                                   "--date", "2015-04-22", "--latest-version=1.02", "--check"});
+    const Options options =
+        Parse({"--listen=0.0.0.0:9000", "--rates", "a.xml", "--rates=b.csv", "--date", "2015-04-22",
+               "--latest-version=1.02", "--threads", "3", "--check"});
     EXPECT_EQ(FormatListenAddress(options.listen), "0.0.0.0:9000");
     EXPECT_EQ(options.ratesFiles, (std::vector<std::string>{"a.xml", "b.csv"}));
     EXPECT_EQ(options.date, "2015-04-22");
     EXPECT_EQ(options.latestVersion, "1.02");
+    EXPECT_EQ(options.threads, 3u);
     EXPECT_TRUE(options.check);
 }
 
@@ -64,7 +69,11 @@ TEST(CommandLineTest, RefusesBadUsage) {
                                                {"--latest-version", "v1"},
                                                {"--port", "1"},
                                                {"extra"},
-                                               {"--check=yes"}}) {
+                                               {"--check=yes"},
+                                               {"--threads", "0"},
+                                               {"--threads", "65"},
+                                               {"--threads", "-1"},
+                                               {"--threads=two"}}) {
         EXPECT_TRUE(std::holds_alternative<UsageError>(ParseCommandLine(arguments)))
             << arguments[0];
     }
@@ -76,13 +85,54 @@ TEST(AccessLogTest, WritesOneSafeLinePerRequest) {
     EXPECT_EQ(
         FormatAccessLine({"127.0.0.1", "GET", "/?qq=Quorrel1.01", "HTTP/1.1", 200, 315}, when),
         R"(2026-02-20T15:04:05Z 127.0.0.1 "GET /?qq=Quorrel1.01 HTTP/1.1" 200 315)");
-    EXPECT_EQ(FormatAccessLine({"", "", "/a\"b\\c\n\xE4", "", 414, 0}, when),
-              R"(2026-02-20T15:04:05Z - "- /a\x22b\x5cc\x0a\xe4 -" 414 0)");
+    EXPECT_EQ(FormatAccessLine({"", "", "/a\"b\\c\n\xE4 d", "", 414, 0}, when),
+              R"(2026-02-20T15:04:05Z - "- /a\x22b\x5cc\x0a\xe4\x20d -" 414 0)");
     const std::string line =
         FormatAccessLine({"::1", "GET", std::string(2000, 'a'), "HTTP/1.1", 200, 1}, when);
     EXPECT_NE(line.find(std::string(kMaxLoggedTargetChars, 'a') + "... HTTP/1.1"),
               std::string::npos);
     EXPECT_EQ(line.find(std::string(kMaxLoggedTargetChars + 1, 'a')), std::string::npos);
+}
+
+// Lines from many threads come out whole, each once, in each thread's order.
+TEST(LogWriterTest, WritesEveryLineWholeFromManyThreads) {
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    constexpr int kThreads = 4;
+    constexpr int kLines = 2000;
+    {
+        LogWriter writer(file);
+        const AccessLog log = writer.Sink();
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&log, t] {
+                for (int n = 0; n < kLines; ++n) {
+                    log(std::to_string(t) + " " + std::to_string(n) + " " + std::string(100, 'x'));
+                }
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        writer.Flush();
+    }
+    std::rewind(file);
+    std::vector<int> next(kThreads, 0);
+    char buffer[256];
+    int lines = 0;
+    while (std::fgets(buffer, sizeof buffer, file) != nullptr) {
+        int t = -1;
+        int n = -1;
+        ASSERT_EQ(std::sscanf(buffer, "%d %d", &t, &n), 2) << buffer;
+        ASSERT_TRUE(t >= 0 && t < kThreads) << buffer;
+        EXPECT_EQ(n, next[static_cast<size_t>(t)]++) << buffer;
+        EXPECT_EQ(std::string(buffer).find(std::string(100, 'x') + "\n"),
+                  std::string(buffer).size() - 101)
+            << buffer;
+        ++lines;
+    }
+    EXPECT_EQ(lines, kThreads * kLines);
+    std::fclose(file);
 }
 
 }  // namespace

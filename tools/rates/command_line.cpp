@@ -1,8 +1,10 @@
 #include "tools/rates/command_line.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "tools/rates/daily_rates.h"
+#include "tools/rates/server_limits.h"
 #include "tools/rates/update_page.h"
 
 namespace rates {
@@ -20,6 +22,18 @@ Argument SplitArgument(std::string_view text) {
         return {text, std::nullopt};
     }
     return {text.substr(0, eq), text.substr(eq + 1)};
+}
+
+std::optional<std::size_t> ParseThreads(std::string_view text) {
+    if (text.empty() || text.size() > 3 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    const std::size_t threads = std::stoul(std::string(text));
+    if (threads < 1 || threads > kMaxThreads) {
+        return std::nullopt;
+    }
+    return threads;
 }
 
 std::optional<UsageError> Apply(std::string_view name, std::string_view value, Options& options) {
@@ -45,13 +59,19 @@ std::optional<UsageError> Apply(std::string_view name, std::string_view value, O
                               std::string(kDefaultLatestVersion)};
         }
         options.latestVersion = std::string(value);
+    } else if (name == "--threads") {
+        const std::optional<std::size_t> threads = ParseThreads(value);
+        if (!threads) {
+            return UsageError{"--threads wants a number from 1 to " + std::to_string(kMaxThreads)};
+        }
+        options.threads = *threads;
     }
     return std::nullopt;
 }
 
 bool TakesValue(std::string_view name) {
     return name == "--listen" || name == "--rates" || name == "--date" ||
-           name == "--latest-version";
+           name == "--latest-version" || name == "--threads";
 }
 
 }  // namespace
@@ -89,26 +109,31 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string
 
 std::string UsageText() {
     return "usage: vantelle-rates [--listen HOST:PORT] [--rates FILE]... [--date YYYY-MM-DD]\n"
-           "                      [--latest-version VERSION] [--check]\n"
+           "                      [--latest-version VERSION] [--threads N] [--check]\n"
            "\n"
            "Serves currency conversions from the ECB euro reference rates over HTTP:\n"
            "  GET /microservice/currency?fromCurrency=CNY&toCurrency=USD&amount=100\n"
            "  GET /?qq=Quorrel1.01.20150422   (the update page)\n"
+           "  GET /healthz                    (\"ok\" and the date served, for load balancers)\n"
            "\n"
            "  --listen HOST:PORT      where to listen (default 127.0.0.1:8631; port 0 for any\n"
            "                          free port, which is then printed)\n"
            "  --rates FILE            an ECB rates file, eurofxref-daily.xml or\n"
-           "                          eurofxref-hist.csv; repeatable, later files win for the\n"
-           "                          same date (default: the shipped file, and the one\n"
-           "                          scripts/update-rates.sh downloads when it is there)\n"
+           "                          eurofxref-hist.csv, either of them gzip-packed or not;\n"
+           "                          repeatable, later files win for the same date (default:\n"
+           "                          eurofxref-hist.csv.gz beside the program, and the\n"
+           "                          eurofxref-daily.xml that scripts/update-rates.sh puts\n"
+           "                          there when it is there)\n"
            "  --date YYYY-MM-DD       serve the rates of this date (default: the newest)\n"
            "  --latest-version V      newest version the update page names (default " +
            std::string(kDefaultLatestVersion) +
            ")\n"
+           "  --threads N             threads serving the connections (default: one per\n"
+           "                          processor core)\n"
            "  --check                 load the rates, say what would be served, and end\n"
            "\n"
-           "Ends cleanly on SIGINT and SIGTERM. One access line per request goes to\n"
-           "standard error.\n";
+           "Ends cleanly on SIGINT and SIGTERM (on Windows: Ctrl+C, Ctrl+Break, closing\n"
+           "the console). One access line per request goes to standard error.\n";
 }
 
 }  // namespace rates

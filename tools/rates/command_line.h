@@ -1,6 +1,7 @@
 // The command line of vantelle-rates.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <variant>
@@ -17,6 +18,8 @@ struct Options {
     // The reference date to serve; the newest in the files when not given.
     std::optional<std::string> date;
     std::string latestVersion;
+    // Threads that serve the connections; 0 for one per processor core.
+    std::size_t threads = 0;
     // Load the rates, say what would be served, and end.
     bool check = false;
     bool help = false;

@@ -1,15 +1,16 @@
 #include "tools/rates/default_rates_files.h"
 
-#include <filesystem>
 #include <system_error>
 
 namespace rates {
 
-std::vector<std::string> DefaultRatesFiles() {
-    std::vector<std::string> files{VANTELLE_RATES_SHIPPED_FILE};
+std::vector<std::filesystem::path> DefaultRatesFiles(
+    const std::filesystem::path& programDirectory) {
+    std::vector<std::filesystem::path> files{programDirectory / kShippedRatesFile};
+    const std::filesystem::path downloaded = programDirectory / kDownloadedRatesFile;
     std::error_code error;
-    if (std::filesystem::is_regular_file(VANTELLE_RATES_DOWNLOADED_FILE, error)) {
-        files.emplace_back(VANTELLE_RATES_DOWNLOADED_FILE);
+    if (std::filesystem::is_regular_file(downloaded, error)) {
+        files.push_back(downloaded);
     }
     return files;
 }

@@ -1,13 +1,20 @@
-// The rates files the service reads when no --rates is given: the file that
-// ships with it, and the current ECB daily file when scripts/update-rates.sh
-// has downloaded one (the newer of the two dates is then served).
+// The rates files the service reads when no --rates is given, both beside
+// its program: the history it ships, which the build and the installer put
+// there, and the ECB's current daily file when scripts/update-rates.sh has
+// put one there. Of the two, the newer date is served.
 #pragma once
 
-#include <string>
+#include <filesystem>
+#include <string_view>
 #include <vector>
 
 namespace rates {
 
-std::vector<std::string> DefaultRatesFiles();
+inline constexpr std::string_view kShippedRatesFile = "eurofxref-hist.csv.gz";
+inline constexpr std::string_view kDownloadedRatesFile = "eurofxref-daily.xml";
+
+// The shipped file, whether it is there or not (its absence is an error
+// worth a message), and the downloaded one when it is there.
+std::vector<std::filesystem::path> DefaultRatesFiles(const std::filesystem::path& programDirectory);
 
 }  // namespace rates

@@ -1,12 +1,10 @@
-#include <sys/socket.h>
-
 #include "tools/rates/listen_socket.h"
 
 namespace rates {
 
-void ConfigureListenSocket(socket_t socket) {
-    const int yes = 1;
-    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+void ConfigureListenSocket(boost::asio::ip::tcp::acceptor& acceptor,
+                           boost::system::error_code& error) {
+    acceptor.set_option(boost::asio::socket_base::reuse_address(true), error);
 }
 
 }  // namespace rates

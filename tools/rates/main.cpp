@@ -1,12 +1,17 @@
 // vantelle-rates: the companion conversion service of the tool.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <variant>
 #include <vector>
 
 #include "tools/rates/command_line.h"
 #include "tools/rates/default_rates_files.h"
+#include "tools/rates/open_file_limit.h"
+#include "tools/rates/program_directory.h"
 #include "tools/rates/rate_book.h"
 #include "tools/rates/rate_history.h"
 #include "tools/rates/rates_server.h"
@@ -22,10 +27,12 @@ void Say(const std::string& text) {
 }
 
 rates::RateBook LoadBook(const rates::Options& options) {
-    const std::vector<std::string> files =
-        options.ratesFiles.empty() ? rates::DefaultRatesFiles() : options.ratesFiles;
+    std::vector<std::filesystem::path> files(options.ratesFiles.begin(), options.ratesFiles.end());
+    if (files.empty()) {
+        files = rates::DefaultRatesFiles(rates::ProgramDirectory());
+    }
     rates::RateHistory history;
-    for (const std::string& file : files) {
+    for (const std::filesystem::path& file : files) {
         rates::LoadRatesFile(file, history);
     }
     return rates::MakeRateBook(history, options.date);
@@ -40,6 +47,25 @@ std::string Summary(const rates::RateBook& book) {
            " currencies: " + codes;
 }
 
+rates::ServerSettings Settings(const rates::Options& options) {
+    rates::ServerSettings settings;
+    settings.threads =
+        options.threads != 0
+            ? options.threads
+            : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, rates::kMaxThreads);
+    // Each connection holds a descriptor; the listening socket, the rates
+    // files and the standard streams want a few more.
+    const std::size_t openFiles = rates::RaiseOpenFileLimit();
+    if (openFiles < rates::kMaxConnections + rates::kReservedDescriptors) {
+        settings.limits.maxConnections = openFiles > 2 * rates::kReservedDescriptors
+                                             ? openFiles - rates::kReservedDescriptors
+                                             : rates::kReservedDescriptors;
+        Say("the open-file limit of " + std::to_string(openFiles) + " allows " +
+            std::to_string(settings.limits.maxConnections) + " connections at once");
+    }
+    return settings;
+}
+
 int Serve(const rates::Options& options) {
     rates::RateBook book = LoadBook(options);
     if (options.check) {
@@ -47,13 +73,16 @@ int Serve(const rates::Options& options) {
         return 0;
     }
     const std::string summary = Summary(book);
-    rates::RatesServer server(std::move(book), options.latestVersion, rates::StandardErrorLog());
+    rates::LogWriter log(stderr);
+    rates::RatesServer server(std::move(book), options.latestVersion, log.Sink(),
+                              Settings(options));
     const rates::StopSignals signals([&server] { server.Stop(); });
     rates::ListenAddress bound = options.listen;
     bound.port = server.Bind(options.listen);
     Say(summary);
     Say("listening on http://" + rates::FormatListenAddress(bound) + "/");
     server.Run();
+    log.Flush();
     Say("stopped");
     return 0;
 }

@@ -18,11 +18,11 @@ std::string CatalogueCode(std::u16string_view entry) {
 }  // namespace
 
 RateBook::RateBook(const RateHistory& history, const std::string& date) : date_(date) {
-    const PerEuroRates* published = history.RatesOn(date);
-    if (published == nullptr) {
+    std::optional<PerEuroRates> published = history.RatesOn(date);
+    if (!published) {
         throw std::invalid_argument("no rates for " + date);
     }
-    perEuro_ = *published;
+    perEuro_ = std::move(*published);
     perEuro_["EUR"] = 1.0;
     for (const CurrencyPeg& peg : kCurrencyPegs) {
         const auto anchor = perEuro_.find(peg.anchor);

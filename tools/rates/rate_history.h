@@ -3,18 +3,22 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/rates/daily_rates.h"
+#include "tools/rates/rates_table.h"
 
 namespace rates {
 
-// Rates files are small (the full ECB history is under 2 MB); anything far
-// larger is refused before it is read.
+// Rates files are small (the full ECB history is under 2 MB, a third of that
+// packed); anything far larger, packed or unpacked, is refused.
 inline constexpr std::size_t kMaxRatesFileBytes = 64 * 1024 * 1024;
 
 // A rates file that cannot be opened, read or understood; what() names the file.
@@ -23,31 +27,58 @@ class RatesFileError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Held as one block of rates, a row per date and a place per currency, with
+// the dates in order beside it: the whole ECB history is a few allocations,
+// a file's table is taken over without a copy, and a day (or the last day
+// on or before a date) is found by a binary search.
 class RateHistory {
   public:
     // Adds the days of one file; where a date and currency are already
     // there, the later file's rate wins.
     void Add(const std::vector<DailyRates>& days);
+    void Add(RatesTable table);
 
-    bool Empty() const { return byDate_.empty(); }
+    bool Empty() const { return days_.empty(); }
+    std::size_t DayCount() const { return days_.size(); }
     // The newest date held; the history must not be empty.
     const std::string& NewestDate() const;
-    // The rates of `date`, or nullptr when no file has that date.
-    const PerEuroRates* RatesOn(const std::string& date) const;
+    // The rates of `date`, or nothing when no file has that date.
+    std::optional<PerEuroRates> RatesOn(std::string_view date) const;
     // Every code that has a rate on some date.
     const std::set<std::string, std::less<>>& Codes() const { return codes_; }
 
   private:
-    std::map<std::string, PerEuroRates> byDate_;
+    struct Day {
+        std::string date;
+        // Where its row starts in rates_, and how many columns it has: a row
+        // made before a column was known is shorter.
+        std::size_t offset = 0;
+        std::size_t width = 0;
+    };
+
+    // Days added by one Add, not yet in date order, by date.
+    using NewDays = std::map<std::string, std::size_t, std::less<>>;
+
+    std::size_t Column(const std::string& code);
+    const Day* Find(std::string_view date) const;
+    // The row of `date`, made or widened to every column known; days_ must
+    // be sorted again once days were `added`.
+    double* RowFor(const std::string& date, NewDays& added);
+    void SortDays();
+
+    std::vector<std::string> columnCodes_;
+    std::map<std::string, std::size_t, std::less<>> columns_;
+    std::vector<Day> days_;
+    std::vector<double> rates_;
     std::set<std::string, std::less<>> codes_;
 };
 
-// The days of one file, in the ECB's XML form when its first character other
-// than white space (after a byte-order mark) is '<', else in its CSV form.
-// Throws RatesFormatError for the content.
-std::vector<DailyRates> ReadRatesText(const std::string& text);
+// Reads one file into the history: the ECB's XML form when its first
+// character other than white space (after a byte-order mark) is '<', else its
+// CSV form, either of them as it is or packed with gzip. Throws RatesFileError.
+void LoadRatesFile(const std::filesystem::path& path, RateHistory& history);
 
-// Reads one file into the history. Throws RatesFileError.
-void LoadRatesFile(const std::string& path, RateHistory& history);
+// A file name for messages, in UTF-8.
+std::string DisplayName(const std::filesystem::path& path);
 
 }  // namespace rates

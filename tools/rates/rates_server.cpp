@@ -1,133 +1,181 @@
 #include "tools/rates/rates_server.h"
 
-#include <httplib.h>
-
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
-#include "tools/rates/conversion_answer.h"
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include "tools/rates/http_connection.h"
 #include "tools/rates/listen_socket.h"
-#include "tools/rates/query_string.h"
-#include "tools/rates/update_page.h"
 
 namespace rates {
 
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+
 namespace {
 
-void Send(const HttpAnswer& answer, httplib::Response& response) {
-    response.status = answer.status;
-    response.set_content(answer.body, answer.contentType.c_str());
+// How often the deadlines of all connections are looked at: a connection
+// needs no timer of its own, and a bound is kept to within this much.
+constexpr std::chrono::milliseconds kDeadlineSweep{50};
+// A wait before accepting again when the system is out of descriptors or
+// memory, instead of spinning on a queue that cannot be emptied.
+constexpr std::chrono::milliseconds kAcceptRetry{50};
+
+constexpr auto kAwaitable = net::as_tuple(net::use_awaitable);
+
+bool IsShortage(const boost::system::error_code& error) {
+    return error == net::error::no_descriptors || error == net::error::no_buffer_space ||
+           error == net::error::no_memory;
 }
 
-ServiceError ErrorForStatus(int status) {
-    switch (status) {
-        case 404:
-            return {ServiceErrorKind::NotFound, {}, 404};
-        case 413:
-        case 414:
-        case 431:
-            return {ServiceErrorKind::RequestTooLarge, {}, status};
-        case 400:
-            return {ServiceErrorKind::MalformedRequest, {}, 400};
-        default:
-            return {ServiceErrorKind::InternalError, {}, status};
+tcp::endpoint EndpointOf(net::io_context& io, const ListenAddress& address) {
+    boost::system::error_code error;
+    const net::ip::address ip = net::ip::make_address(address.host, error);
+    const auto port = static_cast<net::ip::port_type>(address.port);
+    if (!error) {
+        return {ip, port};
     }
-}
-
-// The tool sends the amount exactly as typed, so "amount=1 000" puts a raw
-// space into the request line. The library then refuses the line, keeping its
-// second field as the target and its third as the version. For the conversion
-// path the space is put back, so that the request gets the same JSON error
-// as any other bad parameter, never a success for what was cut off.
-std::optional<HttpAnswer> AnswerSpacedConversion(const httplib::Request& request,
-                                                 const RateBook& book) {
-    const std::string_view target = request.target;
-    if (request.method != "GET" || request.version.starts_with("HTTP/") ||
-        target.substr(0, target.find('?')) != kConversionPath) {
-        return std::nullopt;
+    tcp::resolver resolver(io);
+    const tcp::resolver::results_type found =
+        resolver.resolve(address.host, std::to_string(address.port),
+                         tcp::resolver::passive | tcp::resolver::numeric_service, error);
+    if (error || found.empty()) {
+        throw std::runtime_error("cannot listen on " + FormatListenAddress(address) +
+                                 ": unknown host");
     }
-    const std::string query = std::string(QueryOf(target)) + " " + request.version;
-    HttpAnswer answer = AnswerConversion(query, book);
-    if (answer.body.starts_with(R"({"errNum":0,)")) {
-        answer = AnswerError({ServiceErrorKind::MalformedRequest, {}});
-    }
-    return answer;
+    return found.begin()->endpoint();
 }
 
 }  // namespace
 
-struct RatesServer::Library {
-    httplib::Server server;
-    RateBook book;
-    std::string latestVersion;
-    AccessLog log;
+struct RatesServer::Engine {
+    // The state and the registry outlive the I/O context, whose destruction
+    // may still end connections.
+    ServiceState state;
+    ConnectionRegistry registry;
+    std::size_t threads;
+    net::io_context io;
+    // The acceptor and the timers are used from this strand only.
+    net::strand<net::io_context::executor_type> control;
+    tcp::acceptor acceptor;
+    net::steady_timer sweepTimer;
+    net::steady_timer retryTimer;
 
-    Library(RateBook book, std::string latestVersion, AccessLog log)
-        : book(std::move(book)), latestVersion(std::move(latestVersion)), log(std::move(log)) {
-        server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
-        server.set_read_timeout(kReadTimeoutSeconds, 0);
-        server.set_write_timeout(kWriteTimeoutSeconds, 0);
-        server.set_keep_alive_timeout(kKeepAliveSeconds);
-        server.set_keep_alive_max_count(kKeepAliveRequests);
-        server.set_payload_max_length(kMaxPayloadBytes);
-        server.set_socket_options(ConfigureListenSocket);
-        // A reply leaves in more than one write; with Nagle's algorithm the
-        // second waits for the peer's delayed ACK, some 40 ms per request.
-        server.set_tcp_nodelay(true);
+    Engine(RateBook book, std::string latestVersion, AccessLog log, const ServerSettings& settings)
+        : threads(std::max<std::size_t>(1, settings.threads)),
+          io(static_cast<int>(threads)),
+          control(net::make_strand(io)),
+          acceptor(control),
+          sweepTimer(control),
+          retryTimer(control) {
+        state.book.store(std::make_shared<const RateBook>(std::move(book)));
+        state.latestVersion = std::move(latestVersion);
+        state.log = std::move(log);
+        state.limits = settings.limits;
+    }
 
-        server.Get(std::string(kConversionPath),
-                   [this](const httplib::Request& request, httplib::Response& response) {
-                       Send(AnswerConversion(QueryOf(request.target), this->book), response);
-                   });
-        server.Get("/", [this](const httplib::Request& request, httplib::Response& response) {
-            Send(AnswerUpdatePage(QueryOf(request.target), this->latestVersion), response);
-        });
-        server.set_error_handler(httplib::Server::HandlerWithResponse(
-            [this](const httplib::Request& request, httplib::Response& response) {
-                if (!response.body.empty()) {
-                    return httplib::Server::HandlerResponse::Unhandled;
+    net::awaitable<void> Accept() {
+        while (acceptor.is_open()) {
+            auto [error, socket] = co_await acceptor.async_accept(ConnectionExecutor(), kAwaitable);
+            if (!acceptor.is_open()) {
+                co_return;
+            }
+            if (error) {
+                if (IsShortage(error)) {
+                    retryTimer.expires_after(kAcceptRetry);
+                    co_await retryTimer.async_wait(kAwaitable);
                 }
-                const int status = response.status;
-                if (status == 400) {
-                    if (std::optional<HttpAnswer> answer =
-                            AnswerSpacedConversion(request, this->book)) {
-                        Send(*answer, response);
-                        return httplib::Server::HandlerResponse::Handled;
-                    }
-                }
-                Send(AnswerError(ErrorForStatus(status)), response);
-                return httplib::Server::HandlerResponse::Handled;
-            }));
-        server.set_exception_handler(
-            [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-                Send(AnswerError({ServiceErrorKind::InternalError, {}, 500}), response);
-            });
-        server.set_logger(
-            [this](const httplib::Request& request, const httplib::Response& response) {
-                this->log(FormatAccessLine({request.remote_addr, request.method, request.target,
-                                            request.version, response.status, response.body.size()},
-                                           std::chrono::system_clock::now()));
-            });
+                continue;
+            }
+            Admit(std::move(socket));
+        }
+    }
+
+    // The steps of one connection run one at a time: on a strand of their
+    // own when threads share the work, directly on the one thread otherwise.
+    net::any_io_executor ConnectionExecutor() {
+        if (threads > 1) {
+            return net::make_strand(io);
+        }
+        return io.get_executor();
+    }
+
+    // Beyond the limit, or once stopping, a connection is closed as soon as
+    // it is taken.
+    void Admit(tcp::socket socket) {
+        boost::system::error_code ignored;
+        // A reply leaves in one write, but Nagle's algorithm would hold the
+        // next one behind the peer's delayed ACK.
+        socket.set_option(tcp::no_delay(true), ignored);
+        try {
+            auto connection = std::make_shared<HttpConnection>(std::move(socket), state, registry);
+            if (registry.Add(connection, state.limits.maxConnections)) {
+                HttpConnection::Start(std::move(connection));
+            }
+        } catch (const std::exception&) {
+            // Out of memory: this connection is dropped, the server goes on.
+        }
+    }
+
+    net::awaitable<void> SweepDeadlines() {
+        while (!registry.Stopping() || registry.Count() > 0) {
+            sweepTimer.expires_after(kDeadlineSweep);
+            co_await sweepTimer.async_wait(kAwaitable);
+            registry.EnforceDeadlines(std::chrono::steady_clock::now());
+        }
+    }
+
+    void BeginStop() {
+        boost::system::error_code ignored;
+        acceptor.close(ignored);
+        registry.StopAll();
+        retryTimer.cancel();
+        sweepTimer.cancel();
     }
 };
 
-RatesServer::RatesServer(RateBook book, std::string latestVersion, AccessLog log)
-    : library_(
-          std::make_unique<Library>(std::move(book), std::move(latestVersion), std::move(log))) {}
+RatesServer::RatesServer(RateBook book, std::string latestVersion, AccessLog log,
+                         ServerSettings settings)
+    : engine_(std::make_unique<Engine>(std::move(book), std::move(latestVersion), std::move(log),
+                                       settings)) {}
 
 RatesServer::~RatesServer() {
     Stop();
 }
 
 int RatesServer::Bind(const ListenAddress& address) {
-    httplib::Server& server = library_->server;
-    const int port = address.port == 0
-                         ? server.bind_to_any_port(address.host)
-                         : (server.bind_to_port(address.host, address.port) ? address.port : -1);
-    if (port <= 0) {
-        throw std::runtime_error("cannot listen on " + FormatListenAddress(address));
+    Engine& engine = *engine_;
+    const tcp::endpoint endpoint = EndpointOf(engine.io, address);
+    boost::system::error_code error;
+    engine.acceptor.open(endpoint.protocol(), error);
+    if (!error) {
+        ConfigureListenSocket(engine.acceptor, error);
     }
-    return port;
+    if (!error) {
+        engine.acceptor.bind(endpoint, error);
+    }
+    if (!error) {
+        engine.acceptor.listen(net::socket_base::max_listen_connections, error);
+    }
+    if (error) {
+        boost::system::error_code ignored;
+        engine.acceptor.close(ignored);
+        throw std::runtime_error("cannot listen on " + FormatListenAddress(address) + ": " +
+                                 error.message());
+    }
+    return engine.acceptor.local_endpoint().port();
 }
 
 void RatesServer::Run() {
@@ -138,7 +186,17 @@ void RatesServer::Run() {
         }
         running_ = true;
     }
-    library_->server.listen_after_bind();
+    Engine& engine = *engine_;
+    net::co_spawn(engine.control, engine.Accept(), net::detached);
+    net::co_spawn(engine.control, engine.SweepDeadlines(), net::detached);
+    std::vector<std::thread> workers;
+    for (std::size_t i = 1; i < engine.threads; ++i) {
+        workers.emplace_back([&engine] { engine.io.run(); });
+    }
+    engine.io.run();
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
     {
         const std::lock_guard lock(mutex_);
         running_ = false;
@@ -149,15 +207,15 @@ void RatesServer::Run() {
 void RatesServer::Stop() {
     std::unique_lock lock(mutex_);
     stopRequested_ = true;
-    // Run may have begun without the library having started to listen yet;
-    // the library takes a stop only once it listens, and only one.
-    while (running_) {
-        if (!stopSent_ && library_->server.is_running()) {
-            library_->server.stop();
-            stopSent_ = true;
-        }
-        ended_.wait_for(lock, std::chrono::milliseconds(10));
+    if (running_ && !stopSent_) {
+        stopSent_ = true;
+        net::post(engine_->control, [engine = engine_.get()] { engine->BeginStop(); });
     }
+    ended_.wait(lock, [this] { return !running_; });
+}
+
+std::size_t RatesServer::OpenConnections() const {
+    return engine_->registry.Count();
 }
 
 }  // namespace rates

@@ -1,5 +1,8 @@
 // The HTTP face of the rates service: the conversion endpoint, the update
-// page, JSON errors for everything else, and an access line per request.
+// page, the health check, JSON errors for everything else, and an access
+// line per request. Event-driven: one I/O context run by a small fixed
+// number of threads, so that an idle connection costs a socket and a few
+// kibibytes, never a thread.
 #pragma once
 
 #include <condition_variable>
@@ -11,25 +14,21 @@
 #include "tools/rates/access_log.h"
 #include "tools/rates/listen_address.h"
 #include "tools/rates/rate_book.h"
+#include "tools/rates/server_limits.h"
 
 namespace rates {
 
-// Limits of the server. The longest request line and header line (8 KiB
-// each) are those built into the HTTP library. That library (cpp-httplib
-// 0.11) sets no bound on the number of header lines, so a client that keeps
-// sending them grows a worker's memory until it stops; the default loopback
-// address keeps such clients local.
-inline constexpr std::size_t kWorkerThreads = 8;
-inline constexpr int kReadTimeoutSeconds = 5;
-inline constexpr int kWriteTimeoutSeconds = 5;
-inline constexpr int kKeepAliveSeconds = 5;
-inline constexpr std::size_t kKeepAliveRequests = 100;
-// Requests are GETs; a body of any size is refused with 413.
-inline constexpr std::size_t kMaxPayloadBytes = 1024;
+struct ServerSettings {
+    // Threads that run the connections (Run's own among them); the steps of
+    // one connection run one at a time.
+    std::size_t threads = 1;
+    ServerLimits limits;
+};
 
 class RatesServer {
   public:
-    RatesServer(RateBook book, std::string latestVersion, AccessLog log);
+    RatesServer(RateBook book, std::string latestVersion, AccessLog log,
+                ServerSettings settings = {});
     ~RatesServer();
     RatesServer(const RatesServer&) = delete;
     RatesServer& operator=(const RatesServer&) = delete;
@@ -41,12 +40,15 @@ class RatesServer {
     // Serves until Stop; returns at once when Stop came first.
     void Run();
     // Thread-safe; returns once Run has returned (or at once when Run is not
-    // running). Requests being answered are finished first.
+    // running). Replies being sent are finished first; connections waiting
+    // for a request are closed.
     void Stop();
+    // Thread-safe: the connections open now.
+    std::size_t OpenConnections() const;
 
   private:
-    struct Library;
-    std::unique_ptr<Library> library_;
+    struct Engine;
+    std::unique_ptr<Engine> engine_;
     std::mutex mutex_;
     std::condition_variable ended_;
     bool stopRequested_ = false;

@@ -26,6 +26,8 @@ std::string ServiceError::ErrMsg() const {
             return "请求过长";
         case ServiceErrorKind::InternalError:
             return "服务器内部错误";
+        case ServiceErrorKind::RequestTimeout:
+            return "请求发送超时";
     }
     return "未知错误";
 }

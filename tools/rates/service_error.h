@@ -21,6 +21,7 @@ enum class ServiceErrorKind {
     NotFound = 9,
     RequestTooLarge = 10,
     InternalError = 11,
+    RequestTimeout = 12,
 };
 
 struct ServiceError {

@@ -14,18 +14,27 @@ namespace {
 std::mutex watcherMutex;
 std::function<void()>* currentStop = nullptr;
 
+void RequestStop() {
+    const std::lock_guard lock(watcherMutex);
+    if (currentStop != nullptr) {
+        (*currentStop)();
+    }
+}
+
 BOOL WINAPI OnConsoleEvent(DWORD event) {
     switch (event) {
         case CTRL_C_EVENT:
         case CTRL_BREAK_EVENT:
-        case CTRL_CLOSE_EVENT:
-        case CTRL_SHUTDOWN_EVENT: {
-            const std::lock_guard lock(watcherMutex);
-            if (currentStop != nullptr) {
-                (*currentStop)();
-            }
+            RequestStop();
             return TRUE;
-        }
+        case CTRL_CLOSE_EVENT:
+        case CTRL_SHUTDOWN_EVENT:
+            RequestStop();
+            // The system ends the process as soon as this handler returns;
+            // the main thread ends it itself once it has finished its clean
+            // stop (the system's own time limit still holds).
+            Sleep(INFINITE);
+            return TRUE;
         default:
             return FALSE;
     }

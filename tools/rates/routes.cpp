@@ -1,0 +1,51 @@
+#include "tools/rates/routes.h"
+
+#include <string>
+
+#include "tools/rates/conversion_answer.h"
+#include "tools/rates/query_string.h"
+#include "tools/rates/update_page.h"
+
+namespace rates {
+
+namespace {
+
+std::string_view PathOf(std::string_view target) {
+    return target.substr(0, target.find('?'));
+}
+
+HttpAnswer AnswerHealthCheck(const RateBook& book) {
+    return {200, std::string(kTextContentType), "ok " + book.Date() + "\n"};
+}
+
+}  // namespace
+
+HttpAnswer AnswerRequest(std::string_view method, std::string_view target, const RateBook& book,
+                         std::string_view latestVersion) {
+    if (method == "GET" || method == "HEAD") {
+        const std::string_view path = PathOf(target);
+        if (path == kConversionPath) {
+            return AnswerConversion(QueryOf(target), book);
+        }
+        if (path == kUpdatePagePath) {
+            return AnswerUpdatePage(QueryOf(target), latestVersion);
+        }
+        if (path == kHealthPath) {
+            return AnswerHealthCheck(book);
+        }
+    }
+    return AnswerError({ServiceErrorKind::NotFound, {}, 404});
+}
+
+HttpAnswer AnswerSpacedRequest(std::string_view target, const RateBook& book) {
+    if (PathOf(target) != kConversionPath) {
+        return AnswerError({ServiceErrorKind::MalformedRequest, {}, 400});
+    }
+    HttpAnswer answer = AnswerConversion(QueryOf(target), book);
+    if (answer.body.starts_with(R"({"errNum":0,)")) {
+        answer = AnswerError({ServiceErrorKind::MalformedRequest, {}});
+    }
+    return answer;
+}
+
+}  // namespace rates
