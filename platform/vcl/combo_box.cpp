@@ -1,8 +1,8 @@
 #include "platform/vcl/combo_box.h"
 
+#include "platform/vcl/drop_list.h"
 #include "platform/vcl/gdi_handles.h"
-#include "platform/vcl/style_drop_list.h"
-#include "platform/vcl/style_painter.h"
+#include "platform/vcl/style_hooks.h"
 #include "platform/vcl/win_text.h"
 
 namespace vcl {
@@ -28,7 +28,7 @@ TComboBox::TComboBox(TWinControl* parent) : TWinControl(parent) {
     SetColor(clWindow);
     SetBounds({0, 0, 145, 21});
     CreateHandle({L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0});
-    FollowDropListWithStyle(Handle());
+    FollowDropList(Handle());
     FitClosedHeight();
 }
 
@@ -94,14 +94,14 @@ void TComboBox::TypeToSelect(char16_t key) {
 
 // Under a visual style the closed box is drawn whole, and its open list takes
 // the field's colours (the list reports WM_CTLCOLORLISTBOX to its combo box).
-bool TComboBox::PaintStyled(TMessage& message) {
+bool TComboBox::PaintStyled(const TStyleHooks& style, TMessage& message) {
     switch (message.Msg) {
         case WM_ERASEBKGND:
             message.Result = 1;
             return true;
         case WM_PAINT: {
             const PaintScope paint(Handle());
-            PaintStyledComboBox(Handle(), paint.Dc());
+            style.paintComboBox(Handle(), paint.Dc(), Focused());
             message.Result = 0;
             return true;
         }
@@ -136,7 +136,8 @@ void TComboBox::RepaintStyledAfter(UINT messageId) {
 }
 
 void TComboBox::WndProc(TMessage& message) {
-    if (StyleActive() && PaintStyled(message)) {
+    if (const TStyleHooks* style = InstalledStyleHooks();
+        style != nullptr && PaintStyled(*style, message)) {
         return;
     }
     if (message.Msg == WM_CHAR) {
@@ -156,7 +157,7 @@ void TComboBox::WndProc(TMessage& message) {
         message.WParam = key;
     }
     TWinControl::WndProc(message);
-    if (StyleActive() && Handle() != nullptr) {
+    if (InstalledStyleHooks() != nullptr && Handle() != nullptr) {
         RepaintStyledAfter(message.Msg);
     }
 }

@@ -12,6 +12,7 @@
 namespace vcl {
 
 class TComboBox;
+struct TStyleHooks;
 
 // The entries of a combo box, in the order they were added.
 class TComboBoxItems {
@@ -56,7 +57,7 @@ class TComboBox : public TWinControl {
   private:
     void TypeToSelect(char16_t key);
     void FitClosedHeight();
-    bool PaintStyled(TMessage& message);
+    bool PaintStyled(const TStyleHooks& style, TMessage& message);
     void RepaintStyledAfter(UINT messageId);
 
     TypeAheadSearch typeAhead_;

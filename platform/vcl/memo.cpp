@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "platform/vcl/style_painter.h"
+#include "platform/vcl/gdi_handles.h"
+#include "platform/vcl/style_hooks.h"
 #include "platform/vcl/win_text.h"
 
 namespace vcl {
@@ -34,20 +35,22 @@ void TMemo::SetBevelKind(TBevelKind kind) {
 // The stock frame painting puts the client edge at the window's outer edge;
 // the bevel takes that place and the client edge is drawn again inside it.
 void TMemo::PaintBevel() {
-    if (StyleActive()) {
-        PaintStyledBeveledEdge(Handle(), kTileBevelWidth);
+    if (const TStyleHooks* style = InstalledStyleHooks()) {
+        style->paintBeveledEdge(Handle(), kTileBevelWidth, Focused());
         return;
     }
-    HDC dc = GetWindowDC(Handle());
+    const WindowDcScope dc(Handle());
+    if (dc.Dc() == nullptr) {
+        return;
+    }
     RECT frame{};
     GetWindowRect(Handle(), &frame);
     OffsetRect(&frame, -frame.left, -frame.top);
-    FrameRect(dc, &frame, GetSysColorBrush(COLOR_BTNFACE));
+    FrameRect(dc.Dc(), &frame, GetSysColorBrush(COLOR_BTNFACE));
     InflateRect(&frame, -1, -1);
-    DrawEdge(dc, &frame, BDR_RAISEDINNER, BF_RECT);
+    DrawEdge(dc.Dc(), &frame, BDR_RAISEDINNER, BF_RECT);
     InflateRect(&frame, -1, -1);
-    DrawEdge(dc, &frame, EDGE_SUNKEN, BF_RECT);
-    ReleaseDC(Handle(), dc);
+    DrawEdge(dc.Dc(), &frame, EDGE_SUNKEN, BF_RECT);
 }
 
 void TMemo::WndProc(TMessage& message) {
@@ -67,11 +70,13 @@ void TMemo::WndProc(TMessage& message) {
             }
             break;
         case WM_NCPAINT:
-            TWinControl::WndProc(message);
             if (bevelKind_ == TBevelKind::bkTile) {
+                // The bevel covers the whole ring, the client edge included.
+                message.Result = DefaultHandler(message);
                 PaintBevel();
+                return;
             }
-            return;
+            break;
         default:
             break;
     }

@@ -29,7 +29,7 @@ char16_t FoldCase(char16_t c) {
 void Register(TStyleDescription style) {
     auto& styles = Registry().styles;
     const auto known = std::find_if(styles.begin(), styles.end(), [&](const auto& existing) {
-        return SameStyleName(existing.Name, style.Name);
+        return SameStyleName(existing.name, style.name);
     });
     if (known != styles.end()) {
         *known = std::move(style);
@@ -66,7 +66,7 @@ std::optional<TStyleDescription> ReadStyleResource(HMODULE module, const wchar_t
 BOOL CALLBACK RegisterOneResource(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR context) {
     auto* enumeration = reinterpret_cast<TEnumeration*>(context);
     if (auto style = ReadStyleResource(module, type, name)) {
-        enumeration->names->push_back(style->Name);
+        enumeration->names->push_back(style->name);
         Register(std::move(*style));
     }
     return TRUE;
@@ -118,7 +118,7 @@ bool TStyleManager::RegisterStyleText(std::string_view text) {
 std::vector<std::u16string> TStyleManager::StyleNames() {
     std::vector<std::u16string> names;
     for (const TStyleDescription& style : Registry().styles) {
-        names.push_back(style.Name);
+        names.push_back(style.name);
     }
     return names;
 }
@@ -130,25 +130,27 @@ const TStyleDescription* TStyleManager::ActiveStyle() {
 
 void TStyleManager::UseSystemLook() {
     Registry().active.reset();
+    InstallStyleHooks(nullptr);
     StyleChanged();
 }
 
-bool TStyleManager::TrySetStyle(std::u16string_view name, bool ShowErrorDialog) {
+bool TStyleManager::TrySetStyle(std::u16string_view name, bool showErrorDialog) {
     TStyleRegistry& registry = Registry();
-    if (registry.active && SameStyleName(registry.active->Name, name)) {
+    if (registry.active && SameStyleName(registry.active->name, name)) {
         return true;
     }
     SearchProgramModules();
     const auto found = std::find_if(
         registry.styles.begin(), registry.styles.end(),
-        [&](const TStyleDescription& style) { return SameStyleName(style.Name, name); });
+        [&](const TStyleDescription& style) { return SameStyleName(style.name, name); });
     if (found == registry.styles.end()) {
-        if (ShowErrorDialog) {
+        if (showErrorDialog) {
             ShowStyleNotFoundBox(name);
         }
         return false;
     }
     registry.active = *found;
+    InstallStyleHooks(&StylePainterHooks());
     StyleChanged();
     return true;
 }

@@ -90,7 +90,7 @@ TEST(Startup, RunsItsStepsInOrderAndEndsWhenTheMainWindowCloses) {
     // COM was uninitialised at the end: the thread can enter an apartment anew.
     EXPECT_EQ(ProbeApartment(), S_OK);
     ASSERT_NE(vcl::TStyleManager::ActiveStyle(), nullptr);
-    EXPECT_EQ(vcl::TStyleManager::ActiveStyle()->Name, u"Amethyst Kamri");
+    EXPECT_EQ(vcl::TStyleManager::ActiveStyle()->name, u"Amethyst Kamri");
     vcl::TStyleManager::UseSystemLook();
 }
 
