@@ -67,7 +67,7 @@ class PaintedStyle : public ::testing::Test {
         form = std::make_unique<TForm1>();
         Form1 = form.get();
         form->Show();
-        ui_testing::Pump();
+        ui_testing::Settle(form->Handle());
     }
     void TearDown() override {
         vcl::TStyleManager::UseSystemLook();
@@ -79,9 +79,7 @@ class PaintedStyle : public ::testing::Test {
     // Puts the style in force and waits for the window to show it.
     const vcl::TStyleDescription& Apply(std::u16string_view name) {
         EXPECT_TRUE(vcl::TStyleManager::TrySetStyle(name, false));
-        ui_testing::Pump();
-        Sleep(100);
-        ui_testing::Pump();
+        ui_testing::Settle(form->Handle());
         return *vcl::TStyleManager::ActiveStyle();
     }
 
@@ -143,13 +141,13 @@ TEST_F(PaintedStyle, EachStyleColoursTheWindowAndItsControls) {
         EXPECT_NE(painted.page, native.page);
         Save(file);
         form->PageControl1->SetActivePageIndex(1);
-        ui_testing::Pump();
+        ui_testing::Settle(form->Handle());
         Save((std::string("about-") + file).c_str());
         form->PageControl1->SetActivePageIndex(0);
-        ui_testing::Pump();
+        ui_testing::Settle(form->Handle());
     }
     vcl::TStyleManager::UseSystemLook();
-    ui_testing::Pump();
+    ui_testing::Settle(form->Handle());
     EXPECT_EQ(Read().page, native.page) << "the system's look comes back";
 }
 
@@ -162,11 +160,9 @@ TEST(PaintedStatusBar, ShowsItsPanelTextUnderAStyle) {
     auto form = std::make_unique<TForm1>();
     Form1 = form.get();
     form->Show();
-    ui_testing::Pump();
+    ui_testing::Settle(form->Handle());
     form->StatusBar1->Panels(0).SetText(u"数据参考时间:2015-04-22");
-    ui_testing::Pump();
-    Sleep(100);
-    ui_testing::Pump();
+    ui_testing::Settle(form->Handle());
     HWND bar = form->StatusBar1->Handle();
     RECT client{};
     GetClientRect(bar, &client);
@@ -174,8 +170,9 @@ TEST(PaintedStatusBar, ShowsItsPanelTextUnderAStyle) {
     int inked = 0;
     for (int y = 2; y < client.bottom - 1; ++y) {
         for (int x = 4; x < 150; ++x) {
-            if (pixels.At(bar, x, y) != style.Color(TStyleColor::Status))
+            if (pixels.At(bar, x, y) != style.Color(TStyleColor::Status)) {
                 ++inked;
+            }
         }
     }
     EXPECT_GT(inked, 50) << "no text drawn in the status bar";
@@ -195,11 +192,7 @@ TEST_F(PaintedStyle, PushButtonShowsEachStateInTheStyle) {
     const int middle = client.bottom / 2;
     const auto face = [&] { return ClientPixels(form->Handle()).At(button, 4, middle); };
     const auto edge = [&] { return ClientPixels(form->Handle()).At(button, 1, middle); };
-    const auto settle = [] {
-        ui_testing::Pump();
-        Sleep(50);
-        ui_testing::Pump();
-    };
+    const auto settle = [&] { ui_testing::Settle(form->Handle()); };
     form->Button1->SetFocus();
     settle();
     EXPECT_EQ(face(), style.Color(TStyleColor::Button)) << "normal";
@@ -226,12 +219,10 @@ TEST_F(PaintedStyle, OpenDropListTakesTheStyleColours) {
     const vcl::TStyleDescription& style = Apply(u"Obsidian");
     HWND box = form->fromCurrency->Handle();
     SendMessageW(box, CB_SHOWDROPDOWN, TRUE, 0);
-    ui_testing::Pump();
-    Sleep(100);
-    ui_testing::Pump();
     COMBOBOXINFO info{};
     info.cbSize = sizeof(info);
     ASSERT_TRUE(GetComboBoxInfo(box, &info));
+    ui_testing::Settle(info.hwndList);
     ASSERT_TRUE(IsWindowVisible(info.hwndList));
     RECT picked{};
     RECT other{};
