@@ -48,6 +48,8 @@ std::u16string TComboBox::Text() const {
 
 // The window of a combo box is as high as the closed box and its open list together.
 void TComboBox::SetBounds(const TBounds& bounds) {
+    // The stock placing gives the window the closed height alone.
+    sizedTo_ = {};
     TWinControl::SetBounds(bounds);
     FitClosedHeight();
 }
@@ -58,26 +60,38 @@ void TComboBox::ApplyFont() {
 }
 
 // CB_SETITEMHEIGHT with wParam -1 sets the height of the selection field; the
-// closed box adds its frame, measured once and taken off.
+// closed box adds its frame, measured on the first fit and taken off. The
+// window is then as high as the closed box and the open list together. Each
+// CB_SETITEMHEIGHT moves the box's list window too, which is dear, so the
+// field is sized again only when its height or the font has changed.
 void TComboBox::FitClosedHeight() {
     HWND window = Handle();
     if (window == nullptr) {
         return;
     }
     const int wanted = Scale(Height());
-    const auto fieldHeight = [&](int height) {
-        SendMessageW(window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height);
-    };
-    fieldHeight(wanted - 6);
-    RECT closed{};
-    GetWindowRect(window, &closed);
-    const int frame = (closed.bottom - closed.top) - (wanted - 6);
-    if (frame > 0 && wanted - frame > 0) {
-        fieldHeight(wanted - frame);
+    const HFONT font = Font.Handle();
+    if (wanted != fieldFit_.height || font != fieldFit_.font) {
+        const auto fieldHeight = [&](int height) {
+            SendMessageW(window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height);
+        };
+        fieldHeight(wanted - frame_);
+        RECT closed{};
+        GetWindowRect(window, &closed);
+        const int frame = (closed.bottom - closed.top) - (wanted - frame_);
+        if (frame > 0 && frame != frame_ && wanted - frame > 0) {
+            frame_ = frame;
+            fieldHeight(wanted - frame);
+        }
+        fieldFit_ = {wanted, font};
     }
     const int itemHeight = static_cast<int>(SendMessageW(window, CB_GETITEMHEIGHT, 0, 0));
-    SetWindowPos(window, nullptr, 0, 0, Scale(Width()), wanted + itemHeight * kDropDownCount + 2,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const SIZE whole{Scale(Width()), wanted + itemHeight * kDropDownCount + 2};
+    if (whole.cx != sizedTo_.cx || whole.cy != sizedTo_.cy) {
+        SetWindowPos(window, nullptr, 0, 0, whole.cx, whole.cy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        sizedTo_ = whole;
+    }
 }
 
 void TComboBox::TypeToSelect(char16_t key) {

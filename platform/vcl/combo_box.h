@@ -60,7 +60,18 @@ class TComboBox : public TWinControl {
     bool PaintStyled(const TStyleHooks& style, TMessage& message);
     void RepaintStyledAfter(UINT messageId);
 
+    // What the selection field was last sized for.
+    struct TFieldFit {
+        int height = 0;
+        HFONT font = nullptr;
+    };
+
     TypeAheadSearch typeAhead_;
+    TFieldFit fieldFit_;
+    // The size the window was last given, the open list included.
+    SIZE sizedTo_{};
+    // The closed box's frame: its height less its selection field's.
+    int frame_ = 6;
 };
 
 }  // namespace vcl

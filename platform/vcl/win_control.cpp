@@ -80,6 +80,7 @@ void TWinControl::ReleaseHandle() {
     ReleaseControlWindow(handle_);
     handle_ = nullptr;
     stockProcedure_ = nullptr;
+    appliedFont_ = nullptr;
     focused_ = false;
 }
 
@@ -225,10 +226,19 @@ void TWinControl::SetFocus() {
     }
 }
 
+// A change of the colour alone keeps the GDI font: the window only needs
+// painting again, not the font and the new layout that WM_SETFONT brings.
 void TWinControl::ApplyFont() {
-    if (handle_ != nullptr) {
-        SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(Font.Handle()), TRUE);
+    if (handle_ == nullptr) {
+        return;
     }
+    HFONT font = Font.Handle();
+    if (font == appliedFont_) {
+        InvalidateRect(handle_, nullptr, TRUE);
+        return;
+    }
+    appliedFont_ = font;
+    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
 bool TWinControl::CommandNotification(WORD) {

@@ -153,6 +153,8 @@ class TWinControl : public TObject {
     // The procedure of a stock window's class; null for the library's own class.
     WNDPROC stockProcedure_ = nullptr;
     bool focused_ = false;
+    // The font last handed to the window with WM_SETFONT.
+    HFONT appliedFont_ = nullptr;
     TBounds bounds_;
     TAlign align_ = TAlign::alNone;
     bool visible_ = true;
