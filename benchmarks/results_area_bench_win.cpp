@@ -60,13 +60,15 @@ int main() {
         form.Memo1->Lines.Add(conversion::kResultSeparator);
         HandlePendingMessages();
         times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-        if ((i + 1) % 1000 == 0)
+        if ((i + 1) % 1000 == 0) {
             std::fprintf(stderr, "%d additions\n", i + 1);
+        }
     }
     Form1 = nullptr;
 
-    for (const int at : {1000, 2000, 4000, 6000, 8000, 9000, 9500, 9900, 9968})
+    for (const int at : {1000, 2000, 4000, 6000, 8000, 9000, 9500, 9900, 9968}) {
         std::printf("  addition %5d: %.1f us\n", at, MedianMicroseconds(times, at));
+    }
     const double hundredth = MedianMicroseconds(times, 100);
     const double tenThousandth = MedianMicroseconds(times, 10'000);
     std::printf("results area: addition 100 %.1f us, addition 10000 %.1f us\n", hundredth,

@@ -26,12 +26,13 @@ class Handle {
   public:
     explicit Handle(HANDLE handle = nullptr) : handle_(handle) {}
     ~Handle() {
-        if (handle_ != nullptr)
+        if (handle_ != nullptr) {
             CloseHandle(handle_);
+        }
     }
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
-    HANDLE get() const { return handle_; }
+    HANDLE Get() const { return handle_; }
 
   private:
     HANDLE handle_;
@@ -84,8 +85,9 @@ Launch Run(const std::wstring& program) {
     while (search.found == nullptr &&
            Clock::now() - start < std::chrono::milliseconds(kPatienceMs)) {
         EnumWindows(FindShownWindow, reinterpret_cast<LPARAM>(&search));
-        if (search.found == nullptr)
+        if (search.found == nullptr) {
             Sleep(1);
+        }
     }
     if (search.found == nullptr) {
         return launch;
@@ -93,11 +95,13 @@ Launch Run(const std::wstring& program) {
     launch.startupMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
-    if (GetProcessMemoryInfo(process.hProcess, &counters, sizeof counters))
+    if (GetProcessMemoryInfo(process.hProcess, &counters, sizeof counters)) {
         launch.peakWorkingSet = counters.PeakWorkingSetSize;
+    }
     PostMessageW(search.found, WM_CLOSE, 0, 0);
-    if (WaitForSingleObject(process.hProcess, kPatienceMs) != WAIT_OBJECT_0)
+    if (WaitForSingleObject(process.hProcess, kPatienceMs) != WAIT_OBJECT_0) {
         return launch;
+    }
     launch.wholeMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     launch.ok = true;
     return launch;

@@ -61,13 +61,13 @@ class TComboBox : public TWinControl {
     void RepaintStyledAfter(UINT messageId);
 
     // What the selection field was last sized for.
-    struct TFieldFit {
+    struct FieldFit {
         int height = 0;
         HFONT font = nullptr;
     };
 
     TypeAheadSearch typeAhead_;
-    TFieldFit fieldFit_;
+    FieldFit fieldFit_;
     // The size the window was last given, the open list included.
     SIZE sizedTo_{};
     // The closed box's frame: its height less its selection field's.

@@ -10,15 +10,15 @@
 namespace vcl {
 namespace {
 
-struct TStyleRegistry {
+struct StyleRegistry {
     std::vector<std::wstring> resourceTypes;
     std::vector<TStyleDescription> styles;
     std::optional<TStyleDescription> active;
     bool modulesSearched = false;
 };
 
-TStyleRegistry& Registry() {
-    static TStyleRegistry registry;
+StyleRegistry& Registry() {
+    static StyleRegistry registry;
     return registry;
 }
 
@@ -38,7 +38,7 @@ void Register(TStyleDescription style) {
     }
 }
 
-struct TEnumeration {
+struct ResourceEnumeration {
     HMODULE module;
     std::vector<std::u16string>* names;
 };
@@ -64,7 +64,7 @@ std::optional<TStyleDescription> ReadStyleResource(HMODULE module, const wchar_t
 }
 
 BOOL CALLBACK RegisterOneResource(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR context) {
-    auto* enumeration = reinterpret_cast<TEnumeration*>(context);
+    auto* enumeration = reinterpret_cast<ResourceEnumeration*>(context);
     if (auto style = ReadStyleResource(module, type, name)) {
         enumeration->names->push_back(style->name);
         Register(std::move(*style));
@@ -73,7 +73,7 @@ BOOL CALLBACK RegisterOneResource(HMODULE module, LPCWSTR type, LPWSTR name, LON
 }
 
 void SearchProgramModules() {
-    TStyleRegistry& registry = Registry();
+    StyleRegistry& registry = Registry();
     if (registry.modulesSearched) {
         return;
     }
@@ -98,7 +98,7 @@ void TStyleManager::RegisterStyleResourceKind(std::wstring resourceType) {
 
 std::vector<std::u16string> TStyleManager::RegisterStylesFromModule(HMODULE module) {
     std::vector<std::u16string> names;
-    TEnumeration enumeration{module, &names};
+    ResourceEnumeration enumeration{module, &names};
     for (const std::wstring& type : Registry().resourceTypes) {
         EnumResourceNamesW(module, type.c_str(), RegisterOneResource,
                            reinterpret_cast<LONG_PTR>(&enumeration));
@@ -135,7 +135,7 @@ void TStyleManager::UseSystemLook() {
 }
 
 bool TStyleManager::TrySetStyle(std::u16string_view name, bool showErrorDialog) {
-    TStyleRegistry& registry = Registry();
+    StyleRegistry& registry = Registry();
     if (registry.active && SameStyleName(registry.active->name, name)) {
         return true;
     }

@@ -8,12 +8,12 @@
 namespace vcl {
 namespace {
 
-struct TButtonLook {
+struct ButtonLook {
     TStyleColor face;
     TStyleColor text;
 };
 
-TButtonLook ButtonLook(UINT state) {
+ButtonLook LookOf(UINT state) {
     if ((state & CDIS_DISABLED) != 0) {
         return {TStyleColor::ButtonDisabled, TStyleColor::ButtonTextDisabled};
     }
@@ -51,7 +51,7 @@ void PaintStyledButton(const NMCUSTOMDRAW& draw, bool focused, LRESULT& result) 
     const bool isDefault = (GetWindowLongPtrW(button, GWL_STYLE) & BS_DEFPUSHBUTTON) != 0;
     const bool framed = (draw.uItemState & CDIS_FOCUS) != 0 || isDefault || focused;
     const bool disabled = (draw.uItemState & CDIS_DISABLED) != 0 || !IsWindowEnabled(button);
-    const TButtonLook look = ButtonLook(disabled ? CDIS_DISABLED : draw.uItemState);
+    const ButtonLook look = LookOf(disabled ? CDIS_DISABLED : draw.uItemState);
     const int radius = StyleCornerRadius();
     FillRect(draw.hdc, &draw.rc, StyleBrush(TStyleColor::Surface));
     FillRoundedRect(draw.hdc, draw.rc, StyleBrush(look.face), StylePen(TStyleColor::ButtonBorder),
