@@ -1,9 +1,10 @@
-// The results area under load: the main window shows the same outcome again
-// and again, as its convert command does after each reply (the result text,
-// then the separator), and each addition is timed with the window's own
-// messages handled, painting included. The figure is the time of the
-// 10,000th addition over that of the 100th: near 1 when an addition costs
-// the same whatever the area already holds.
+// The results area under load: the main window, in the style the program
+// starts with, shows the same outcome again and again, as its convert
+// command does after each reply (the date, the result text, then the
+// separator), and each addition is timed with the window's own messages
+// handled, painting included. The figure is the time of the 10,000th
+// addition over that of the 100th: near 1 when an addition costs the same
+// whatever the area already holds.
 #include <windows.h>
 // Declared over the types of windows.h.
 #include <commctrl.h>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "conversion/conversion_query.h"
+#include "platform/vcl/application.h"
+#include "platform/vcl/style_manager.h"
 #include "ui/Unit1.h"
 
 namespace {
@@ -24,6 +27,7 @@ constexpr int kAdditions = 10'000 + 32;
 // Each figure is the median over this many additions from the one named on,
 // so that a single stray pause of the system does not make it.
 constexpr int kWindow = 32;
+constexpr double kTarget = 1.2;
 
 void HandlePendingMessages() {
     MSG message;
@@ -45,6 +49,8 @@ int main() {
     INITCOMMONCONTROLSEX controls{sizeof(controls),
                                   ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
+    vcl::InitializePlatformModules();
+    vcl::TStyleManager::TrySetStyle(u"Amethyst Kamri", false);
     TForm1 form;
     Form1 = &form;
     form.Show();
@@ -73,7 +79,8 @@ int main() {
     const double tenThousandth = MedianMicroseconds(times, 10'000);
     std::printf("results area: addition 100 %.1f us, addition 10000 %.1f us\n", hundredth,
                 tenThousandth);
-    std::printf("ratio  ResultsArea  10000th/100th = %.2f (target <= 1.50: %s)\n",
-                tenThousandth / hundredth, tenThousandth / hundredth <= 1.5 ? "met" : "missed");
+    std::printf("ratio  ResultsArea  10000th/100th = %.2f (target <= %.2f: %s)\n",
+                tenThousandth / hundredth, kTarget,
+                tenThousandth / hundredth <= kTarget ? "met" : "missed");
     return 0;
 }
