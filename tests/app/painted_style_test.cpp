@@ -24,39 +24,21 @@ using vcl::TStyleColor;
 // The colours of the client area as the screen shows them now.
 class ClientPixels {
   public:
-    explicit ClientPixels(HWND window) : window_(window) {
-        RECT client{};
-        GetClientRect(window, &client);
-        width_ = client.right;
-        height_ = client.bottom;
-        HDC windowDc = GetDC(window);
-        HDC memoryDc = CreateCompatibleDC(windowDc);
-        const vcl::UniqueBitmap bitmap(CreateCompatibleBitmap(windowDc, width_, height_));
-        const HGDIOBJ previous = SelectObject(memoryDc, bitmap.get());
-        BitBlt(memoryDc, 0, 0, width_, height_, windowDc, 0, 0, SRCCOPY);
-        SelectObject(memoryDc, previous);
-        BITMAPINFOHEADER header{sizeof(header), width_, -height_, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
-        GetDIBits(memoryDc, bitmap.get(), 0, static_cast<UINT>(height_), pixels_.data(),
-                  reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
-        DeleteDC(memoryDc);
-        ReleaseDC(window, windowDc);
-    }
+    explicit ClientPixels(HWND window)
+        : window_(window), capture_(ui_testing::CaptureClientArea(window, 32, true)) {}
 
     // The colour at a point of `control`'s client area, as 0x00BBGGRR.
     COLORREF At(HWND control, int x, int y) const {
         POINT point{x, y};
         MapWindowPoints(control, window_, &point, 1);
-        const DWORD bgr = pixels_.at(static_cast<size_t>(point.y) * static_cast<size_t>(width_) +
-                                     static_cast<size_t>(point.x));
-        return RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF);
+        const size_t at = static_cast<size_t>(point.y) * static_cast<size_t>(capture_.stride) +
+                          static_cast<size_t>(point.x) * 4;
+        return RGB(capture_.pixels.at(at + 2), capture_.pixels.at(at + 1), capture_.pixels.at(at));
     }
 
   private:
     HWND window_;
-    int width_ = 0;
-    int height_ = 0;
-    std::vector<DWORD> pixels_;
+    ui_testing::ClientCapture capture_;
 };
 
 class PaintedStyle : public ::testing::Test {
@@ -240,15 +222,14 @@ TEST_F(PaintedStyle, OpenDropListTakesTheStyleColours) {
 // The results area's text takes the style's field text instead of its red.
 TEST_F(PaintedStyle, ResultsAreaTextTakesTheStyleColourNotRed) {
     const vcl::TStyleDescription& style = Apply(u"Obsidian");
-    HDC dc = GetDC(form->Memo1->Handle());
-    SendMessageW(form->GroupBox2->Handle(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+    const vcl::ClientDcScope dc(form->Memo1->Handle());
+    SendMessageW(form->GroupBox2->Handle(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc.Dc()),
                  reinterpret_cast<LPARAM>(form->Memo1->Handle()));
-    EXPECT_EQ(GetTextColor(dc), style.Color(TStyleColor::FieldText));
+    EXPECT_EQ(GetTextColor(dc.Dc()), style.Color(TStyleColor::FieldText));
     vcl::TStyleManager::UseSystemLook();
-    SendMessageW(form->GroupBox2->Handle(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+    SendMessageW(form->GroupBox2->Handle(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc.Dc()),
                  reinterpret_cast<LPARAM>(form->Memo1->Handle()));
-    EXPECT_EQ(GetTextColor(dc), RGB(255, 0, 0));
-    ReleaseDC(form->Memo1->Handle(), dc);
+    EXPECT_EQ(GetTextColor(dc.Dc()), RGB(255, 0, 0));
 }
 
 }  // namespace
