@@ -84,11 +84,22 @@ void TMemo::WndProc(TMessage& message) {
 }
 
 // The last line begins at the end of the text exactly when the text ends with
-// a line break (or is empty): a wrap never leaves an empty last line.
-// EM_GETLINECOUNT counts the lines; EM_LINEINDEX gives a line's first character.
+// a line break (or is empty): a wrap never leaves an empty last line. The
+// control's own buffer (EM_GETHANDLE) shows the last two characters at once;
+// EM_LINEINDEX of the last line, the way without it, walks every line.
 bool TMemoLines::EndsOnFreshLine() const {
     HWND window = memo_.Handle();
-    const LRESULT length = GetWindowTextLengthW(window);
+    const int length = GetWindowTextLengthW(window);
+    if (length == 0) {
+        return true;
+    }
+    auto* buffer = reinterpret_cast<HLOCAL>(SendMessageW(window, EM_GETHANDLE, 0, 0));
+    if (const auto* text =
+            buffer != nullptr ? static_cast<const wchar_t*>(LocalLock(buffer)) : nullptr) {
+        const bool fresh = length >= 2 && text[length - 2] == L'\r' && text[length - 1] == L'\n';
+        LocalUnlock(buffer);
+        return fresh;
+    }
     const LRESULT lastLine = SendMessageW(window, EM_GETLINECOUNT, 0, 0) - 1;
     return SendMessageW(window, EM_LINEINDEX, static_cast<WPARAM>(lastLine), 0) == length;
 }
