@@ -7,9 +7,9 @@
 // window's own messages handled, painting included. Taking turns, both
 // see the same load of the machine. The figure is the median time of the
 // 10,000th and following additions over that of the 100th and following.
-// The same is measured, after, on two bare stock multi-line edits of the
-// results area's size, styles and font (two EM_REPLACESEL at the end for
-// each outcome): what the control itself costs as it fills.
+// Two bare stock multi-line edits of the results area's size, styles and
+// font, filled the same way (two EM_REPLACESEL at the end for each outcome),
+// take the same turns: what the control itself costs as it fills.
 #include <windows.h>
 // Declared over the types of windows.h.
 #include <commctrl.h>
@@ -114,55 +114,44 @@ int main() {
     vcl::TStyleManager::TrySetStyle(u"Amethyst Kamri", false);
     TForm1 early;
     TForm1 late;
+    const BareEdit bareEarly(20);
+    const BareEdit bareLate(540);
     for (int i = 1; i < kEarly; ++i) {
         AddOutcome(early);
+        bareEarly.AddOutcome();
     }
     for (int i = 1; i < kLate; ++i) {
         AddOutcome(late);
+        bareLate.AddOutcome();
     }
     early.Show();
     late.Show();
-    // Side by side, so that neither covers the other.
+    // Side by side, so that no window covers another.
     early.SetBounds({20, 20, early.Width(), early.Height()});
     late.SetBounds({early.Width() + 40, 20, late.Width(), late.Height()});
+    bareEarly.Show();
+    bareLate.Show();
     HandlePendingMessages();
 
-    std::vector<double> earlyTimes;
-    std::vector<double> lateTimes;
+    std::vector<double> times[4];
     for (int turn = 0; turn < kTurns; ++turn) {
-        earlyTimes.push_back(Timed([&] { AddOutcome(early); }));
-        lateTimes.push_back(Timed([&] { AddOutcome(late); }));
+        times[0].push_back(Timed([&] { AddOutcome(early); }));
+        times[1].push_back(Timed([&] { AddOutcome(late); }));
+        times[2].push_back(Timed([&] { bareEarly.AddOutcome(); }));
+        times[3].push_back(Timed([&] { bareLate.AddOutcome(); }));
     }
-    const double hundredth = Median(earlyTimes);
-    const double tenThousandth = Median(lateTimes);
+    const double hundredth = Median(times[0]);
+    const double tenThousandth = Median(times[1]);
     std::printf("results area, median of %d additions each, taking turns:\n", kTurns);
     std::printf("  additions %d on: %.1f us\n", kEarly, hundredth);
     std::printf("  additions %d on: %.1f us\n", kLate, tenThousandth);
     std::printf("ratio  ResultsArea  10000th/100th = %.2f (target <= %.2f: %s)\n",
                 tenThousandth / hundredth, kTarget,
                 tenThousandth / hundredth <= kTarget ? "met" : "missed");
-
-    const BareEdit bareEarly(20);
-    const BareEdit bareLate(540);
-    for (int i = 1; i < kEarly; ++i) {
-        bareEarly.AddOutcome();
-    }
-    for (int i = 1; i < kLate; ++i) {
-        bareLate.AddOutcome();
-    }
-    bareEarly.Show();
-    bareLate.Show();
-    HandlePendingMessages();
-    std::vector<double> bareEarlyTimes;
-    std::vector<double> bareLateTimes;
-    for (int turn = 0; turn < kTurns; ++turn) {
-        bareEarlyTimes.push_back(Timed([&] { bareEarly.AddOutcome(); }));
-        bareLateTimes.push_back(Timed([&] { bareLate.AddOutcome(); }));
-    }
-    const double bareHundredth = Median(bareEarlyTimes);
-    const double bareTenThousandth = Median(bareLateTimes);
+    const double bareHundredth = Median(times[2]);
+    const double bareTenThousandth = Median(times[3]);
     std::printf(
-        "the stock multi-line edit alone, the same way: %.1f us and %.1f us, "
+        "the stock multi-line edit alone, in the same turns: %.1f us and %.1f us, "
         "10000th/100th = %.2f\n",
         bareHundredth, bareTenThousandth, bareTenThousandth / bareHundredth);
     return 0;
