@@ -1,6 +1,9 @@
 #include "app/startup.h"
 
+#include <exception>
+
 #include "platform/vcl/application.h"
+#include "platform/vcl/exception_boundary.h"
 #include "platform/vcl/style_manager.h"
 #include "ui/Unit1.h"
 
@@ -23,19 +26,26 @@ int RunStartup(const StartupObserver& observer) {
     int exitCode = 0;
     {
         vcl::TApplication application;
-        vcl::Application->Initialize();
-        passed(kStepInitialize);
-        vcl::Application->SetMainFormOnTaskBar(true);
-        passed(kStepMainFormOnTaskBar);
-        // Without the style the window keeps the system's look; start-up goes on.
-        vcl::TStyleManager::TrySetStyle(kStyleName, true);
-        passed(kStepStyle);
-        vcl::Application->SetTitle(kApplicationTitle);
-        passed(kStepTitle);
-        vcl::Application->CreateForm(Form1);
-        passed(kStepCreateForm);
-        exitCode = vcl::Application->Run();
-        passed(kStepRun);
+        try {
+            vcl::Application->Initialize();
+            passed(kStepInitialize);
+            vcl::Application->SetMainFormOnTaskBar(true);
+            passed(kStepMainFormOnTaskBar);
+            // Without the style the window keeps the system's look; start-up goes on.
+            vcl::TStyleManager::TrySetStyle(kStyleName, true);
+            passed(kStepStyle);
+            vcl::Application->SetTitle(kApplicationTitle);
+            passed(kStepTitle);
+            vcl::Application->CreateForm(Form1);
+            passed(kStepCreateForm);
+            exitCode = vcl::Application->Run();
+            passed(kStepRun);
+        } catch (...) {
+            // A start-up that cannot go on (a window the system would not
+            // make) is reported as a handler's failure is, and the program ends.
+            vcl::HandleUncaughtException(std::current_exception());
+            exitCode = kExitStartupFailed;
+        }
     }
     passed(kStepShutDown);
     return exitCode;

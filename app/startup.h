@@ -18,10 +18,15 @@ inline constexpr std::string_view kStepCreateForm = "CreateForm";
 inline constexpr std::string_view kStepRun = "Run";
 inline constexpr std::string_view kStepShutDown = "ShutDown";
 
+// The exit code when a step failed and start-up could not go on.
+inline constexpr int kExitStartupFailed = 1;
+
 // Hears the name of each step just after it has run; the program passes none.
 using StartupObserver = std::function<void(std::string_view step)>;
 
-// Runs the whole sequence and gives the exit code of the message loop.
+// Runs the whole sequence and gives the exit code of the message loop. A
+// step that throws is reported by the exception boundary (the application's
+// error box) and ends the sequence with kExitStartupFailed.
 int RunStartup(const StartupObserver& observer = {});
 
 }  // namespace app

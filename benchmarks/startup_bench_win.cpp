@@ -1,9 +1,9 @@
 // Start-up side by side: each program named on the command line is launched,
 // waited for until its first window is shown and painted and the program
-// waits for input, asked to close, and waited for until it has ended. The
-// programs take turns, so that both see the same state of Wine. Prints the
-// median time of each, its peak working set, and the ratio of the first to
-// the second.
+// waits for input (its start-up), asked to close, and waited for until it
+// has ended (the whole run). The programs take turns, so that both see the
+// same state of Wine. Prints the median times of each, its peak working set
+// at its first painted window, and the ratios of the first to the second.
 //
 //   startup_bench.exe ROUNDS SUBJECT.exe BASELINE.exe
 #include <windows.h>
@@ -26,19 +26,24 @@ class Handle {
   public:
     explicit Handle(HANDLE handle = nullptr) : handle_(handle) {}
     ~Handle() {
-        if (handle_ != nullptr)
+        if (handle_ != nullptr) {
             CloseHandle(handle_);
+        }
     }
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
-    HANDLE get() const { return handle_; }
+    HANDLE Get() const { return handle_; }
 
   private:
     HANDLE handle_;
 };
 
+constexpr double kStartupTarget = 1.05;
+constexpr double kWorkingSetTarget = 1.10;
+
 struct Launch {
-    double milliseconds = 0;
+    double startupMs = 0;
+    double wholeMs = 0;
     SIZE_T peakWorkingSet = 0;
     bool ok = false;
 };
@@ -80,19 +85,24 @@ Launch Run(const std::wstring& program) {
     while (search.found == nullptr &&
            Clock::now() - start < std::chrono::milliseconds(kPatienceMs)) {
         EnumWindows(FindShownWindow, reinterpret_cast<LPARAM>(&search));
-        if (search.found == nullptr)
+        if (search.found == nullptr) {
             Sleep(1);
+        }
     }
-    if (search.found == nullptr)
+    if (search.found == nullptr) {
         return launch;
+    }
+    launch.startupMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
-    if (GetProcessMemoryInfo(process.hProcess, &counters, sizeof counters))
+    if (GetProcessMemoryInfo(process.hProcess, &counters, sizeof counters)) {
         launch.peakWorkingSet = counters.PeakWorkingSetSize;
+    }
     PostMessageW(search.found, WM_CLOSE, 0, 0);
-    if (WaitForSingleObject(process.hProcess, kPatienceMs) != WAIT_OBJECT_0)
+    if (WaitForSingleObject(process.hProcess, kPatienceMs) != WAIT_OBJECT_0) {
         return launch;
-    launch.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    }
+    launch.wholeMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     launch.ok = true;
     return launch;
 }
@@ -110,10 +120,13 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     }
     const int rounds = std::max(1, _wtoi(argv[1]));
-    std::vector<double> times[2];
+    std::vector<double> startups[2];
+    std::vector<double> wholes[2];
     SIZE_T peaks[2] = {0, 0};
     // One launch of each first, not counted: it loads what Wine keeps for later.
-    for (int warm = 0; warm < 2; ++warm) Run(argv[2 + warm]);
+    for (int warm = 0; warm < 2; ++warm) {
+        Run(argv[2 + warm]);
+    }
     for (int round = 0; round < rounds; ++round) {
         for (int which = 0; which < 2; ++which) {
             const Launch launch = Run(argv[2 + which]);
@@ -121,18 +134,27 @@ int wmain(int argc, wchar_t** argv) {
                 std::fprintf(stderr, "launch of %ls failed\n", argv[2 + which]);
                 return 1;
             }
-            times[which].push_back(launch.milliseconds);
+            startups[which].push_back(launch.startupMs);
+            wholes[which].push_back(launch.wholeMs);
             peaks[which] = std::max(peaks[which], launch.peakWorkingSet);
         }
     }
-    const double subject = Median(times[0]);
-    const double baseline = Median(times[1]);
-    std::printf("start-up to first painted window and out, median of %d:\n", rounds);
-    std::printf("  %ls: %.1f ms, peak working set %.1f MiB\n", argv[2], subject,
-                static_cast<double>(peaks[0]) / (1024.0 * 1024.0));
-    std::printf("  %ls: %.1f ms, peak working set %.1f MiB\n", argv[3], baseline,
-                static_cast<double>(peaks[1]) / (1024.0 * 1024.0));
-    std::printf("ratio  Startup  subject/baseline = %.2f (target <= 1.20: %s)\n",
-                subject / baseline, subject / baseline <= 1.2 ? "met" : "missed");
+    std::printf("start-up to the first painted window, and the whole run, median of %d:\n", rounds);
+    for (int which = 0; which < 2; ++which) {
+        std::printf("  %ls: start-up %.1f ms, whole run %.1f ms, peak working set %.1f MiB\n",
+                    argv[2 + which], Median(startups[which]), Median(wholes[which]),
+                    static_cast<double>(peaks[which]) / (1024.0 * 1024.0));
+    }
+    const double startup = Median(startups[0]) / Median(startups[1]);
+    const double whole = Median(wholes[0]) / Median(wholes[1]);
+    const double workingSet = static_cast<double>(peaks[0]) / static_cast<double>(peaks[1]);
+    const auto verdict = [](double ratio, double target) {
+        return ratio <= target ? "met" : "missed";
+    };
+    std::printf("ratio  Startup     subject/baseline = %.2f (target <= %.2f: %s)\n", startup,
+                kStartupTarget, verdict(startup, kStartupTarget));
+    std::printf("ratio  WorkingSet  subject/baseline = %.2f (target <= %.2f: %s)\n", workingSet,
+                kWorkingSetTarget, verdict(workingSet, kWorkingSetTarget));
+    std::printf("       whole run   subject/baseline = %.2f\n", whole);
     return 0;
 }

@@ -9,9 +9,10 @@ export WINEPREFIX=${WINEPREFIX:-$build_dir/wineprefix}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$here/wine-prefix-version.sh"
 (
   flock 9
-  if [ ! -f "$WINEPREFIX/.vantelle-ready" ]; then
+  if ! vantelle_prefix_ready "$WINEPREFIX"; then
     "$here/wine-prefix.sh" "$WINEPREFIX"
   fi
 ) 9>"$build_dir/.wineprefix.lock"

@@ -4,7 +4,8 @@
 # missing. `bash scripts/bench.sh [native|windows|all]`, all by default:
 #   native   JSON reading, one exchange, 16 MiB replies (Google Benchmark),
 #            and a 15 MiB reply through vantelle-convert against curl
-#   windows  the results area and start-up, under Wine on a virtual display
+#   windows  the window's cost per conversion against the bare yardstick, the
+#            results area, and start-up, under Wine on a virtual display
 # when there is no display. Extra arguments go to the native benchmark program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,15 +28,31 @@ if [ "$part" = native ] || [ "$part" = all ]; then
 fi
 
 if [ "$part" = windows ] || [ "$part" = all ]; then
-  cmake --preset windows -B "$windows" -DVANTELLE_BENCHMARKS=ON >/dev/null
-  cmake --build "$windows" -j 2 --target Vantelle results_area_bench bare_window startup_bench
+  # The conversion benchmark answers the programs' queries itself, on this port.
+  cmake --preset windows -B "$windows" -DVANTELLE_BENCHMARKS=ON \
+    -DConversionServiceHost=127.0.0.1:18631 >/dev/null
+  cmake --build "$windows" -j 2 --target Vantelle results_area_bench bare_window startup_bench \
+    conversion_yardstick conversion_click_bench
   VANTELLE_XVFB_PID=
   vantelle_ensure_display
   trap '[ -n "$VANTELLE_XVFB_PID" ] && kill "$VANTELLE_XVFB_PID" 2>/dev/null; true' EXIT
-  export WINEPREFIX=$PWD/$windows/wineprefix
+  export WINEPREFIX=$PWD/$windows/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  . cmake/wine-prefix-version.sh
+  vantelle_prefix_ready "$WINEPREFIX" || cmake/wine-prefix.sh "$WINEPREFIX"
+  # No window manager on the virtual display: every program's windows are
+  # unmanaged, so that no close waits two seconds for one (cmake/wine-prefix.sh).
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
   winpath() { printf 'Z:%s' "$(realpath "$1" | tr / '\\')"; }
+  vantelle=$(winpath "$windows/app/Vantelle.exe")
+  echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+  cmake/wine-run.sh "$windows/benchmarks/conversion_click_bench.exe" 3 150 "$vantelle" \
+    "$(winpath "$windows/benchmarks/conversion_yardstick.exe")"
+  cmake/wine-run.sh "$windows/benchmarks/startup_bench.exe" 15 "$vantelle" \
+    "$(winpath "$windows/benchmarks/bare_window.exe")"
+  echo "start-up against the yardstick (same manifest, a button, an edit, a status bar):"
+  cmake/wine-run.sh "$windows/benchmarks/startup_bench.exe" 15 "$vantelle" \
+    "$(winpath "$windows/benchmarks/conversion_yardstick.exe")" | sed -n '2,3p'
   cmake/wine-run.sh "$windows/benchmarks/results_area_bench.exe"
-  cmake/wine-run.sh "$windows/benchmarks/startup_bench.exe" 15 \
-    "$(winpath "$windows/app/Vantelle.exe")" "$(winpath "$windows/benchmarks/bare_window.exe")"
+  echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
   wineserver -k 2>/dev/null || true
 fi

@@ -28,13 +28,12 @@ VANTELLE_XVFB_PID=
 vantelle_ensure_display
 trap '[ -n "$VANTELLE_XVFB_PID" ] && kill "$VANTELLE_XVFB_PID" 2>/dev/null; true' EXIT
 export WINEPREFIX=$PWD/build/windows/wineprefix
-[ -f "$WINEPREFIX/.vantelle-ready" ] || cmake/wine-prefix.sh "$WINEPREFIX"
+. cmake/wine-prefix-version.sh
+vantelle_prefix_ready "$WINEPREFIX" || cmake/wine-prefix.sh "$WINEPREFIX"
 wineserver -p 60 || true
 # Start Wine's own services now, outside CTest: started by the first test, they
 # would inherit its output pipe and CTest would wait for them to end.
 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wine cmd /c exit </dev/null >/dev/null 2>&1 || true
-# A window test under Wine on a loaded machine can lose a race with the
-# virtual display now and then; a test program that fails is run once more.
-ctest --preset windows -j "$jobs" --repeat until-pass:2 || status=1
+ctest --preset windows -j "$jobs" || status=1
 wineserver -k 2>/dev/null || true
 exit $status

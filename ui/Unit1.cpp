@@ -24,6 +24,22 @@ void TForm1::FormCreate(TObject*) {
     PageControl1->Pages(0).SetCaption(SoftTitle);
 }
 
+// The shell is loaded on the first update command: linked into the program
+// it would be loaded, with all it brings, at every start-up, which needs none of it.
+HINSTANCE WINAPI TForm1::OpenWithSystemShell(HWND parent, LPCWSTR verb, LPCWSTR file,
+                                             LPCWSTR parameters, LPCWSTR directory, INT show) {
+    static const auto shellExecute = [] {
+        HMODULE shell = LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        return shell != nullptr ? reinterpret_cast<TShellExecute>(reinterpret_cast<void*>(
+                                      GetProcAddress(shell, "ShellExecuteW")))
+                                : nullptr;
+    }();
+    if (shellExecute == nullptr) {
+        return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(SE_ERR_DLLNOTFOUND));
+    }
+    return shellExecute(parent, verb, file, parameters, directory, show);
+}
+
 void TForm1::Button1Click(TObject*) {
     Close();
 }

@@ -17,9 +17,6 @@
 #include "platform/vcl/tab_sheet.h"
 #include "settings.h"
 
-// After the platform headers, which bring windows.h.
-#include <shellapi.h>
-
 // The program identifier and the display title; empty until FormCreate.
 extern std::u16string SoftName;
 extern std::u16string SoftTitle;
@@ -57,10 +54,12 @@ class TForm1 : public vcl::TForm {
     // build's setting; tests point it at a peer of their own.
     std::u16string ServiceHost = ConversionServiceHost;
 
-    // The shell call of the update command. The program keeps the system's;
-    // tests put a recorder of the same signature in its place.
+    // The shell call of the update command, ShellExecuteW's. The program
+    // keeps the system's; tests put a recorder of the same signature in its place.
     using TShellExecute = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
-    TShellExecute OpenWithShell = ShellExecuteW;
+    static HINSTANCE WINAPI OpenWithSystemShell(HWND parent, LPCWSTR verb, LPCWSTR file,
+                                                LPCWSTR parameters, LPCWSTR directory, INT show);
+    TShellExecute OpenWithShell = OpenWithSystemShell;
 
   private:
     void CreateWindowComponents();

@@ -1,6 +1,6 @@
 #include "platform/vcl/button.h"
 
-#include "platform/vcl/style_painter.h"
+#include "platform/vcl/style_hooks.h"
 
 namespace vcl {
 
@@ -25,11 +25,14 @@ bool TButton::CommandNotification(WORD code) {
     return false;
 }
 
+// With no style the button draws itself.
 bool TButton::Notification(NMHDR& header, LRESULT& result) {
-    if (header.code != NM_CUSTOMDRAW) {
+    const TStyleHooks* style = InstalledStyleHooks();
+    if (header.code != NM_CUSTOMDRAW || style == nullptr) {
         return false;
     }
-    return PaintStyledButton(*reinterpret_cast<NMCUSTOMDRAW*>(&header), result);
+    style->paintButton(*reinterpret_cast<NMCUSTOMDRAW*>(&header), Focused(), result);
+    return true;
 }
 
 // BM_SETSTYLE: wParam the new button style, lParam TRUE to redraw.

@@ -1,8 +1,8 @@
 #include "platform/vcl/combo_box.h"
 
+#include "platform/vcl/drop_list.h"
 #include "platform/vcl/gdi_handles.h"
-#include "platform/vcl/style_drop_list.h"
-#include "platform/vcl/style_painter.h"
+#include "platform/vcl/style_hooks.h"
 #include "platform/vcl/win_text.h"
 
 namespace vcl {
@@ -28,7 +28,7 @@ TComboBox::TComboBox(TWinControl* parent) : TWinControl(parent) {
     SetColor(clWindow);
     SetBounds({0, 0, 145, 21});
     CreateHandle({L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, 0});
-    FollowDropListWithStyle(Handle());
+    FollowDropList(Handle());
     FitClosedHeight();
 }
 
@@ -48,6 +48,8 @@ std::u16string TComboBox::Text() const {
 
 // The window of a combo box is as high as the closed box and its open list together.
 void TComboBox::SetBounds(const TBounds& bounds) {
+    // The stock placing gives the window the closed height alone.
+    sizedTo_ = {};
     TWinControl::SetBounds(bounds);
     FitClosedHeight();
 }
@@ -58,26 +60,38 @@ void TComboBox::ApplyFont() {
 }
 
 // CB_SETITEMHEIGHT with wParam -1 sets the height of the selection field; the
-// closed box adds its frame, measured once and taken off.
+// closed box adds its frame, measured on the first fit and taken off. The
+// window is then as high as the closed box and the open list together. Each
+// CB_SETITEMHEIGHT moves the box's list window too, which is dear, so the
+// field is sized again only when its height or the font has changed.
 void TComboBox::FitClosedHeight() {
     HWND window = Handle();
     if (window == nullptr) {
         return;
     }
     const int wanted = Scale(Height());
-    const auto fieldHeight = [&](int height) {
-        SendMessageW(window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height);
-    };
-    fieldHeight(wanted - 6);
-    RECT closed{};
-    GetWindowRect(window, &closed);
-    const int frame = (closed.bottom - closed.top) - (wanted - 6);
-    if (frame > 0 && wanted - frame > 0) {
-        fieldHeight(wanted - frame);
+    const HFONT font = Font.Handle();
+    if (wanted != fieldFit_.height || font != fieldFit_.font) {
+        const auto fieldHeight = [&](int height) {
+            SendMessageW(window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), height);
+        };
+        fieldHeight(wanted - frame_);
+        RECT closed{};
+        GetWindowRect(window, &closed);
+        const int frame = (closed.bottom - closed.top) - (wanted - frame_);
+        if (frame > 0 && frame != frame_ && wanted - frame > 0) {
+            frame_ = frame;
+            fieldHeight(wanted - frame);
+        }
+        fieldFit_ = {wanted, font};
     }
     const int itemHeight = static_cast<int>(SendMessageW(window, CB_GETITEMHEIGHT, 0, 0));
-    SetWindowPos(window, nullptr, 0, 0, Scale(Width()), wanted + itemHeight * kDropDownCount + 2,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const SIZE whole{Scale(Width()), wanted + itemHeight * kDropDownCount + 2};
+    if (whole.cx != sizedTo_.cx || whole.cy != sizedTo_.cy) {
+        SetWindowPos(window, nullptr, 0, 0, whole.cx, whole.cy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        sizedTo_ = whole;
+    }
 }
 
 void TComboBox::TypeToSelect(char16_t key) {
@@ -94,14 +108,14 @@ void TComboBox::TypeToSelect(char16_t key) {
 
 // Under a visual style the closed box is drawn whole, and its open list takes
 // the field's colours (the list reports WM_CTLCOLORLISTBOX to its combo box).
-bool TComboBox::PaintStyled(TMessage& message) {
+bool TComboBox::PaintStyled(const TStyleHooks& style, TMessage& message) {
     switch (message.Msg) {
         case WM_ERASEBKGND:
             message.Result = 1;
             return true;
         case WM_PAINT: {
             const PaintScope paint(Handle());
-            PaintStyledComboBox(Handle(), paint.Dc());
+            style.paintComboBox(Handle(), paint.Dc(), Focused());
             message.Result = 0;
             return true;
         }
@@ -136,7 +150,8 @@ void TComboBox::RepaintStyledAfter(UINT messageId) {
 }
 
 void TComboBox::WndProc(TMessage& message) {
-    if (StyleActive() && PaintStyled(message)) {
+    if (const TStyleHooks* style = InstalledStyleHooks();
+        style != nullptr && PaintStyled(*style, message)) {
         return;
     }
     if (message.Msg == WM_CHAR) {
@@ -156,7 +171,7 @@ void TComboBox::WndProc(TMessage& message) {
         message.WParam = key;
     }
     TWinControl::WndProc(message);
-    if (StyleActive() && Handle() != nullptr) {
+    if (InstalledStyleHooks() != nullptr && Handle() != nullptr) {
         RepaintStyledAfter(message.Msg);
     }
 }

@@ -12,6 +12,7 @@
 namespace vcl {
 
 class TComboBox;
+struct TStyleHooks;
 
 // The entries of a combo box, in the order they were added.
 class TComboBoxItems {
@@ -56,10 +57,21 @@ class TComboBox : public TWinControl {
   private:
     void TypeToSelect(char16_t key);
     void FitClosedHeight();
-    bool PaintStyled(TMessage& message);
+    bool PaintStyled(const TStyleHooks& style, TMessage& message);
     void RepaintStyledAfter(UINT messageId);
 
+    // What the selection field was last sized for.
+    struct FieldFit {
+        int height = 0;
+        HFONT font = nullptr;
+    };
+
     TypeAheadSearch typeAhead_;
+    FieldFit fieldFit_;
+    // The size the window was last given, the open list included.
+    SIZE sizedTo_{};
+    // The closed box's frame: its height less its selection field's.
+    int frame_ = 6;
 };
 
 }  // namespace vcl

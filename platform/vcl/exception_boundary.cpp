@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/vcl/os_error.h"
+
 namespace vcl {
 namespace {
 
@@ -23,6 +25,9 @@ void ShowErrorBox(std::exception_ptr error) {
 std::wstring DescribeException(std::exception_ptr error) {
     try {
         std::rethrow_exception(std::move(error));
+    } catch (const EOSError& system) {
+        // The system's own text, which the narrow what() might not carry whole.
+        return system.Message();
     } catch (const std::exception& known) {
         // what() is narrow text of unknown encoding; the ANSI code page reads it.
         const std::string text = known.what();

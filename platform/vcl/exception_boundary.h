@@ -14,7 +14,9 @@ using TExceptionHandler = std::function<void(std::exception_ptr)>;
 // exception's message in an error box.
 void SetUncaughtExceptionHandler(TExceptionHandler handler);
 
-// The text of an exception for the user: what() read in the ANSI code page.
+// The text of an exception for the user: the message of an EOSError, with
+// the system's text of its error; for another exception what(), read in the
+// ANSI code page.
 std::wstring DescribeException(std::exception_ptr error);
 
 // Called inside a catch block at a window procedure's boundary. Never throws.

@@ -1,10 +1,42 @@
 #include "platform/vcl/font.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/vcl/win_text.h"
 
 namespace vcl {
+namespace {
+
+struct CachedFont {
+    LOGFONTW description;
+    std::weak_ptr<std::remove_pointer_t<HFONT>> font;
+};
+
+bool SameDescription(const LOGFONTW& a, const LOGFONTW& b) {
+    return a.lfHeight == b.lfHeight && a.lfWeight == b.lfWeight && a.lfCharSet == b.lfCharSet &&
+           a.lfQuality == b.lfQuality && a.lfPitchAndFamily == b.lfPitchAndFamily &&
+           std::wcscmp(a.lfFaceName, b.lfFaceName) == 0;
+}
+
+}  // namespace
+
+// The fonts of the user-interface thread, the only one that makes them; a
+// font is deleted with the last TFont that holds it.
+SharedFont FindOrMakeFont(const LOGFONTW& description) {
+    static std::vector<CachedFont> cache;
+    std::erase_if(cache, [](const CachedFont& entry) { return entry.font.expired(); });
+    for (const CachedFont& entry : cache) {
+        if (SameDescription(entry.description, description)) {
+            return entry.font.lock();
+        }
+    }
+    SharedFont font(CreateFontIndirectW(&description), GdiObjectDeleter{});
+    cache.push_back({description, font});
+    return font;
+}
 
 // The defaults of a new form: the typeface the form designer starts with.
 TFont::TFont()
@@ -36,18 +68,24 @@ TFont& TFont::operator=(const TFont& other) {
 }
 
 void TFont::SetName(std::u16string name) {
-    name_ = std::move(name);
-    Changed();
+    if (name != name_) {
+        name_ = std::move(name);
+        Changed();
+    }
 }
 
 void TFont::SetHeight(int height) {
-    height_ = height;
-    Changed();
+    if (height != height_) {
+        height_ = height;
+        Changed();
+    }
 }
 
 void TFont::SetColor(TColor color) {
-    color_ = color;
-    Changed();
+    if (color != color_) {
+        color_ = color;
+        Changed(false);
+    }
 }
 
 void TFont::SetPixelsPerInch(int pixelsPerInch) {
@@ -58,8 +96,10 @@ void TFont::SetPixelsPerInch(int pixelsPerInch) {
 }
 
 void TFont::SetCharset(BYTE charset) {
-    charset_ = charset;
-    Changed();
+    if (charset != charset_) {
+        charset_ = charset;
+        Changed();
+    }
 }
 
 void TFont::AssignLogFont(const LOGFONTW& font) {
@@ -82,15 +122,15 @@ HFONT TFont::Handle() const {
         font.lfPitchAndFamily = DEFAULT_PITCH;
         const size_t length = std::min(name_.size(), size_t{LF_FACESIZE - 1});
         std::copy_n(name_.begin(), length, font.lfFaceName);
-        handle_.reset(CreateFontIndirectW(&font));
+        handle_ = FindOrMakeFont(font);
     }
     return handle_.get();
 }
 
 // The old GDI font lives until the owner has taken the new one, so that no
 // window ever holds a deleted font.
-void TFont::Changed() {
-    const UniqueFont previous = std::move(handle_);
+void TFont::Changed(bool remake) {
+    const SharedFont previous = remake ? std::move(handle_) : nullptr;
     if (OnChange) {
         OnChange();
     }

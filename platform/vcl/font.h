@@ -1,21 +1,27 @@
-// A control's font: typeface, character height and colour. It owns the GDI
-// font made from them and remakes it after a change.
+// A control's font: typeface, character height and colour. It holds the GDI
+// font made from them, shared with every other font of the same description
+// (the controls of a form mostly have one), and takes another after a change
+// of anything but the colour, which a GDI font does not carry.
 #pragma once
 
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <type_traits>
 
 #include "platform/vcl/gdi_handles.h"
 #include "platform/vcl/vcl_types.h"
 
 namespace vcl {
 
+using SharedFont = std::shared_ptr<std::remove_pointer_t<HFONT>>;
+
 class TFont {
   public:
     TFont();
-    // Copies the description only; each copy makes its own GDI font.
+    // Copies the description only; the copy finds its GDI font itself.
     TFont(const TFont& other);
     TFont& operator=(const TFont& other);
 
@@ -36,14 +42,16 @@ class TFont {
     // Takes every setting of a logical font the system supplies.
     void AssignLogFont(const LOGFONTW& font);
 
-    // The GDI font for these settings, made on first use after a change.
+    // The GDI font for these settings, found or made on first use after a change.
     HFONT Handle() const;
 
-    // Runs after every change, so that the owning control can apply the font.
+    // Runs after every change, so that the owning control can apply the font
+    // (a change of the colour only keeps the same Handle()).
     std::function<void()> OnChange;
 
   private:
-    void Changed();
+    // After a change: `remake` when the GDI font no longer fits.
+    void Changed(bool remake = true);
 
     std::u16string name_;
     int height_;
@@ -51,8 +59,11 @@ class TFont {
     BYTE charset_;
     LONG weight_;
     int pixelsPerInch_ = 96;
-    mutable UniqueFont handle_;
+    mutable SharedFont handle_;
 };
+
+// The GDI font for a description, shared while anyone holds it.
+SharedFont FindOrMakeFont(const LOGFONTW& description);
 
 // The colour a TColor stands for now: the system colour it names, or itself.
 COLORREF ColorToRGB(TColor color);

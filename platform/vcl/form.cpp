@@ -1,7 +1,8 @@
 #include "platform/vcl/form.h"
 
+#include "platform/vcl/gdi_handles.h"
 #include "platform/vcl/input_method.h"
-#include "platform/vcl/style_painter.h"
+#include "platform/vcl/style_hooks.h"
 #include "platform/vcl/tab_walk.h"
 
 namespace vcl {
@@ -30,9 +31,8 @@ int WindowDpi(HWND window) {
             return static_cast<int>(dpi);
         }
     }
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
-    ReleaseDC(nullptr, screen);
+    const ClientDcScope screen(nullptr);
+    const int dpi = screen.Dc() != nullptr ? GetDeviceCaps(screen.Dc(), LOGPIXELSX) : 0;
     return dpi > 0 ? dpi : 96;
 }
 
@@ -57,7 +57,9 @@ TForm::TForm() : TWinControl(nullptr) {
     SetVisible(false);
     SetBounds({0, 0, 320, 240});
     CreateHandle({nullptr, kFormStyle, kFormExStyle});
-    ApplyStyleToFrame(Handle());
+    if (const TStyleHooks* style = InstalledStyleHooks()) {
+        style->colourFrame(Handle());
+    }
     SetDpi(WindowDpi(Handle()));
     if (MainFormSlot() == nullptr) {
         MainFormSlot() = this;

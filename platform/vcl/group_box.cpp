@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/vcl/gdi_handles.h"
-#include "platform/vcl/style_painter.h"
+#include "platform/vcl/style_hooks.h"
 #include "platform/vcl/win_text.h"
 
 namespace vcl {
@@ -14,26 +14,25 @@ TGroupBox::TGroupBox(TWinControl* parent) : TWinControl(parent) {
 }
 
 // The frame's top runs through the middle of the caption's line, with or
-// without a caption, so that the frame sits alike in both cases.
+// without a caption, so that the frame sits alike in both cases. The caption
+// takes the colours of a reflected WM_CTLCOLORSTATIC.
 void TGroupBox::Paint(HDC dc) {
-    const HGDIOBJ previous = SelectObject(dc, Font.Handle());
+    const SelectionScope font(dc, Font.Handle());
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc, &metrics);
     const SIZE client = ClientSize();
     RECT frame{0, metrics.tmHeight / 2 - 1, client.cx, client.cy};
-    if (StyleActive()) {
-        PaintStyledGroupFrame(dc, frame);
+    if (const TStyleHooks* style = InstalledStyleHooks()) {
+        style->paintGroupFrame(dc, frame);
     } else {
         DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
     }
     const std::wstring caption = ToWide(Caption());
     if (!caption.empty()) {
-        SetTextColor(dc, StyleActive() ? StyleColor(TStyleColor::Text) : ColorToRGB(Font.Color()));
-        SetBkColor(dc, ColorToRGB(Color()));
+        ControlColor(dc);
         SetBkMode(dc, OPAQUE);
         TextOutW(dc, 8, 0, caption.c_str(), static_cast<int>(caption.size()));
     }
-    SelectObject(dc, previous);
 }
 
 void TGroupBox::WndProc(TMessage& message) {

@@ -8,7 +8,7 @@ namespace {
 const InstalledLayout* FindNamedInputMethod(std::span<const InstalledLayout> installed,
                                             std::u16string_view imeName) {
     const auto found = std::find_if(installed.begin(), installed.end(), [&](const auto& layout) {
-        return layout.IsInputMethod && layout.Description == imeName;
+        return layout.isInputMethod && layout.description == imeName;
     });
     return found != installed.end() ? &*found : nullptr;
 }
@@ -17,9 +17,9 @@ bool SwitchingApplies(std::span<const InstalledLayout> installed, std::uintptr_t
                       std::u16string_view imeName) {
     const bool anyInputMethod =
         std::any_of(installed.begin(), installed.end(),
-                    [](const auto& layout) { return layout.IsInputMethod; });
+                    [](const auto& layout) { return layout.isInputMethod; });
     const InstalledLayout* named = FindNamedInputMethod(installed, imeName);
-    const bool startIsNamed = named != nullptr && named->Layout == startLayout;
+    const bool startIsNamed = named != nullptr && named->layout == startLayout;
     return anyInputMethod && !startIsNamed;
 }
 
@@ -32,7 +32,7 @@ std::optional<std::uintptr_t> LayoutForFocus(std::span<const InstalledLayout> in
         return std::nullopt;
     }
     if (const InstalledLayout* named = FindNamedInputMethod(installed, imeName)) {
-        return named->Layout;
+        return named->layout;
     }
     return startLayout;
 }

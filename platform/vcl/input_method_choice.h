@@ -13,11 +13,11 @@ namespace vcl {
 
 struct InstalledLayout {
     // The system's handle of the layout (an HKL), as a number.
-    std::uintptr_t Layout;
+    std::uintptr_t layout;
     // The display name the system lists an input method under; empty for a
     // plain keyboard layout.
-    std::u16string Description;
-    bool IsInputMethod;
+    std::u16string description;
+    bool isInputMethod;
 };
 
 // Nothing when focus changes switch nothing: when no input method is

@@ -4,9 +4,9 @@
 // imm.h needs the types of windows.h.
 #include <imm.h>
 
-#include <vector>
+#include <optional>
+#include <utility>
 
-#include "platform/vcl/input_method_choice.h"
 #include "platform/vcl/win_text.h"
 
 namespace vcl {
@@ -28,7 +28,7 @@ std::u16string InputMethodDescription(HKL layout) {
     return FromWide(description);
 }
 
-std::vector<InstalledLayout> ListInstalledLayouts() {
+std::vector<InstalledLayout> ListSystemLayouts() {
     const int count = GetKeyboardLayoutList(0, nullptr);
     if (count <= 0) {
         return {};
@@ -46,9 +46,20 @@ std::vector<InstalledLayout> ListInstalledLayouts() {
     return installed;
 }
 
+TKeyboardLayouts SystemLayouts() {
+    return {
+        ListSystemLayouts, [] { return reinterpret_cast<std::uintptr_t>(StartLayout()); },
+        [](std::uintptr_t layout) { ActivateKeyboardLayout(reinterpret_cast<HKL>(layout), 0); }};
+}
+
+TKeyboardLayouts& Layouts() {
+    static TKeyboardLayouts layouts = SystemLayouts();
+    return layouts;
+}
+
 void Activate(std::optional<std::uintptr_t> layout) {
     if (layout) {
-        ActivateKeyboardLayout(reinterpret_cast<HKL>(*layout), 0);
+        Layouts().activate(*layout);
     }
 }
 
@@ -59,13 +70,16 @@ void CaptureStartKeyboardLayout() {
 }
 
 void SwitchInputMethodOnFocus(std::u16string_view imeName) {
-    Activate(LayoutForFocus(ListInstalledLayouts(), reinterpret_cast<std::uintptr_t>(StartLayout()),
-                            imeName));
+    Activate(LayoutForFocus(Layouts().listInstalled(), Layouts().startLayout(), imeName));
 }
 
 void SwitchInputMethodOnLeave(std::u16string_view imeName) {
-    Activate(LayoutForLeave(ListInstalledLayouts(), reinterpret_cast<std::uintptr_t>(StartLayout()),
-                            imeName));
+    Activate(LayoutForLeave(Layouts().listInstalled(), Layouts().startLayout(), imeName));
+}
+
+void SetKeyboardLayouts(TKeyboardLayouts layouts) {
+    const bool empty = !layouts.listInstalled && !layouts.startLayout && !layouts.activate;
+    Layouts() = empty ? SystemLayouts() : std::move(layouts);
 }
 
 }  // namespace vcl

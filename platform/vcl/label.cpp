@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/vcl/gdi_handles.h"
 #include "platform/vcl/win_text.h"
 
 namespace vcl {
@@ -44,13 +45,13 @@ void TLabel::FitToText() {
     if (text.empty()) {
         return;
     }
-    HDC dc = GetDC(window);
-    const HGDIOBJ previous = SelectObject(dc, Font.Handle());
     RECT area{0, 0, Scale(Width()), 0};
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
-              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_LEFT);
-    SelectObject(dc, previous);
-    ReleaseDC(window, dc);
+    {
+        const ClientDcScope dc(window);
+        const SelectionScope font(dc.Dc(), Font.Handle());
+        DrawTextW(dc.Dc(), text.c_str(), static_cast<int>(text.size()), &area,
+                  DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_LEFT);
+    }
     TWinControl::SetBounds({Left(), Top(), Unscale(area.right), Unscale(area.bottom)});
 }
 

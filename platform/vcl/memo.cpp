@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "platform/vcl/style_painter.h"
+#include "platform/vcl/gdi_handles.h"
+#include "platform/vcl/style_hooks.h"
 #include "platform/vcl/win_text.h"
 
 namespace vcl {
@@ -34,20 +35,22 @@ void TMemo::SetBevelKind(TBevelKind kind) {
 // The stock frame painting puts the client edge at the window's outer edge;
 // the bevel takes that place and the client edge is drawn again inside it.
 void TMemo::PaintBevel() {
-    if (StyleActive()) {
-        PaintStyledBeveledEdge(Handle(), kTileBevelWidth);
+    if (const TStyleHooks* style = InstalledStyleHooks()) {
+        style->paintBeveledEdge(Handle(), kTileBevelWidth, Focused());
         return;
     }
-    HDC dc = GetWindowDC(Handle());
+    const WindowDcScope dc(Handle());
+    if (dc.Dc() == nullptr) {
+        return;
+    }
     RECT frame{};
     GetWindowRect(Handle(), &frame);
     OffsetRect(&frame, -frame.left, -frame.top);
-    FrameRect(dc, &frame, GetSysColorBrush(COLOR_BTNFACE));
+    FrameRect(dc.Dc(), &frame, GetSysColorBrush(COLOR_BTNFACE));
     InflateRect(&frame, -1, -1);
-    DrawEdge(dc, &frame, BDR_RAISEDINNER, BF_RECT);
+    DrawEdge(dc.Dc(), &frame, BDR_RAISEDINNER, BF_RECT);
     InflateRect(&frame, -1, -1);
-    DrawEdge(dc, &frame, EDGE_SUNKEN, BF_RECT);
-    ReleaseDC(Handle(), dc);
+    DrawEdge(dc.Dc(), &frame, EDGE_SUNKEN, BF_RECT);
 }
 
 void TMemo::WndProc(TMessage& message) {
@@ -67,11 +70,13 @@ void TMemo::WndProc(TMessage& message) {
             }
             break;
         case WM_NCPAINT:
-            TWinControl::WndProc(message);
             if (bevelKind_ == TBevelKind::bkTile) {
+                // The bevel covers the whole ring, the client edge included.
+                message.Result = DefaultHandler(message);
                 PaintBevel();
+                return;
             }
-            return;
+            break;
         default:
             break;
     }
@@ -79,11 +84,22 @@ void TMemo::WndProc(TMessage& message) {
 }
 
 // The last line begins at the end of the text exactly when the text ends with
-// a line break (or is empty): a wrap never leaves an empty last line.
-// EM_GETLINECOUNT counts the lines; EM_LINEINDEX gives a line's first character.
+// a line break (or is empty): a wrap never leaves an empty last line. The
+// control's own buffer (EM_GETHANDLE) shows the last two characters at once;
+// EM_LINEINDEX of the last line, the way without it, walks every line.
 bool TMemoLines::EndsOnFreshLine() const {
     HWND window = memo_.Handle();
-    const LRESULT length = GetWindowTextLengthW(window);
+    const int length = GetWindowTextLengthW(window);
+    if (length == 0) {
+        return true;
+    }
+    auto* buffer = reinterpret_cast<HLOCAL>(SendMessageW(window, EM_GETHANDLE, 0, 0));
+    if (const auto* text =
+            buffer != nullptr ? static_cast<const wchar_t*>(LocalLock(buffer)) : nullptr) {
+        const bool fresh = length >= 2 && text[length - 2] == L'\r' && text[length - 1] == L'\n';
+        LocalUnlock(buffer);
+        return fresh;
+    }
     const LRESULT lastLine = SendMessageW(window, EM_GETLINECOUNT, 0, 0) - 1;
     return SendMessageW(window, EM_LINEINDEX, static_cast<WPARAM>(lastLine), 0) == length;
 }

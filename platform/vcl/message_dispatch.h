@@ -1,6 +1,12 @@
 // The way in for window messages: one window procedure for the library's own
-// container class, one subclass procedure for the stock controls, and the
+// container class, one for the stock controls it subclasses, and the
 // boundary between them and the objects, which no exception crosses.
+//
+// Each window of the library is known by its handle in a table of this
+// thread's own, not by a window property: under Wine every property lookup
+// is a call to the window server, and it would be made for every message.
+// Windows and their controls live on the user-interface thread, the only
+// one that uses the table.
 #pragma once
 
 #include <windows.h>
@@ -13,17 +19,25 @@ struct TMessage;
 // The registered class of forms, pages and group boxes.
 const wchar_t* OwnWindowClassName();
 
+// The object of a window of the library's own class comes with WM_NCCREATE,
+// as the creation parameter, and is kept in the window's user data.
 LRESULT CALLBACK OwnClassWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK StockClassSubclassProcedure(HWND window, UINT message, WPARAM wParam,
-                                             LPARAM lParam, UINT_PTR subclassId, DWORD_PTR control);
+
+// Puts the library's procedure in place of a stock window's (button, edit,
+// ...) and gives the one it replaced, which the control calls for the
+// default handling; null when the system refused (GetLastError says why).
+WNDPROC SubclassStockWindow(HWND window, TWinControl& control);
+
+// The window stops reaching its control: a stock window gets its own
+// procedure back (or, when another was put over the library's since, the
+// library's passes every message on to it until the window is gone).
+void ReleaseControlWindow(HWND window);
+
+// The control of a window of the library, or null.
+TWinControl* ControlOfWindow(HWND window);
 
 // Hands one message to its control; an exception that escapes goes to the
 // library's handler of uncaught exceptions.
 void DeliverMessage(TWinControl& control, TMessage& message) noexcept;
-
-// Identifies the library's subclass among others a window might carry.
-inline constexpr UINT_PTR kControlSubclassId = 0x56434C31;
-// The window property by which a subclassed stock window names its control.
-inline constexpr wchar_t kControlProperty[] = L"Vantelle.Control";
 
 }  // namespace vcl

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/vcl/gdi_handles.h"
-#include "platform/vcl/style_painter.h"
+#include "platform/vcl/style_hooks.h"
 #include "platform/vcl/tab_sheet.h"
 #include "platform/vcl/win_text.h"
 
@@ -167,21 +167,22 @@ void TPageControl::WndProc(TMessage& message) {
         message.Result = 0;
         return;
     }
-    if (StyleActive() && PaintStyled(message)) {
+    if (const TStyleHooks* style = InstalledStyleHooks();
+        style != nullptr && PaintStyled(*style, message)) {
         return;
     }
     TWinControl::WndProc(message);
 }
 
 // Under a visual style the tabs are drawn whole, as buttons of the style.
-bool TPageControl::PaintStyled(TMessage& message) {
+bool TPageControl::PaintStyled(const TStyleHooks& style, TMessage& message) {
     switch (message.Msg) {
         case WM_ERASEBKGND:
             message.Result = 1;
             return true;
         case WM_PAINT: {
             const PaintScope paint(Handle());
-            PaintStyledTabs(Handle(), paint.Dc());
+            style.paintTabs(Handle(), paint.Dc(), Focused());
             message.Result = 0;
             return true;
         }

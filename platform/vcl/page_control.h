@@ -10,6 +10,7 @@
 namespace vcl {
 
 class TTabSheet;
+struct TStyleHooks;
 
 enum class TTabStyle { tsTabs, tsButtons };
 
@@ -46,7 +47,7 @@ class TPageControl : public TWinControl {
     // The arrow keys pick the neighbouring page, with tabs and buttons alike.
     bool SelectNeighbourPage(WPARAM virtualKey);
     void PlacePages();
-    bool PaintStyled(TMessage& message);
+    bool PaintStyled(const TStyleHooks& style, TMessage& message);
     int IndexOf(const TTabSheet& page) const;
 
     std::vector<TTabSheet*> pages_;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/vcl/gdi_handles.h"
-#include "platform/vcl/style_painter.h"
+#include "platform/vcl/style_hooks.h"
 #include "platform/vcl/win_text.h"
 
 namespace vcl {
@@ -29,14 +29,14 @@ TStatusPanel& TStatusBar::AddPanel() {
 
 // Under a visual style the bar is drawn whole: background, line and panels.
 void TStatusBar::WndProc(TMessage& message) {
-    if (StyleActive()) {
+    if (const TStyleHooks* style = InstalledStyleHooks()) {
         switch (message.Msg) {
             case WM_ERASEBKGND:
                 message.Result = 1;
                 return;
             case WM_PAINT: {
                 const PaintScope paint(Handle());
-                PaintStyledStatusBar(Handle(), paint.Dc());
+                style->paintStatusBar(Handle(), paint.Dc());
                 message.Result = 0;
                 return;
             }
@@ -79,12 +79,18 @@ std::u16string TStatusPanel::Text() const {
 }
 
 // SB_SETTEXTW: LOBYTE of wParam the part, the high bits the drawing (0: sunken).
+// The same text again changes nothing and is not handed to the control.
 void TStatusPanel::SetText(std::u16string_view text) {
+    if (text == Text()) {
+        return;
+    }
     SendMessageW(bar_.Handle(), SB_SETTEXTW, static_cast<WPARAM>(index_),
                  reinterpret_cast<LPARAM>(ToWide(text).c_str()));
     // The control repaints only the place it recorded for the panel; the
     // styled bar draws the panel over the whole bar, so all of it is redrawn.
-    InvalidateRect(bar_.Handle(), nullptr, FALSE);
+    if (InstalledStyleHooks() != nullptr) {
+        InvalidateRect(bar_.Handle(), nullptr, FALSE);
+    }
 }
 
 }  // namespace vcl

@@ -1,35 +1,12 @@
 #include "platform/vcl/style_drawing.h"
 
-#include <memory>
-#include <type_traits>
-
 #include "platform/vcl/gdi_handles.h"
 
 namespace vcl {
-namespace {
 
-using UniquePen = std::unique_ptr<std::remove_pointer_t<HPEN>, GdiObjectDeleter>;
-
-// Selects an object into a device context for one scope.
-class Selection {
-  public:
-    Selection(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
-    ~Selection() { SelectObject(dc_, previous_); }
-    Selection(const Selection&) = delete;
-    Selection& operator=(const Selection&) = delete;
-
-  private:
-    HDC dc_;
-    HGDIOBJ previous_;
-};
-
-}  // namespace
-
-void FillRoundedRect(HDC dc, const RECT& rect, COLORREF fill, COLORREF border, int radius) {
-    const UniquePen pen(CreatePen(PS_SOLID, 1, border));
-    const UniqueBrush brush(CreateSolidBrush(fill));
-    const Selection penSelection(dc, pen.get());
-    const Selection brushSelection(dc, brush.get());
+void FillRoundedRect(HDC dc, const RECT& rect, HBRUSH fill, HPEN border, int radius) {
+    const SelectionScope penSelection(dc, border);
+    const SelectionScope brushSelection(dc, fill);
     if (radius > 0) {
         RoundRect(dc, rect.left, rect.top, rect.right, rect.bottom, radius * 2, radius * 2);
     } else {
@@ -37,21 +14,21 @@ void FillRoundedRect(HDC dc, const RECT& rect, COLORREF fill, COLORREF border, i
     }
 }
 
-void FrameRoundedRect(HDC dc, const RECT& rect, COLORREF color, int radius, int width) {
-    const UniquePen pen(CreatePen(PS_SOLID, 1, color));
-    const Selection penSelection(dc, pen.get());
-    const Selection brushSelection(dc, GetStockObject(NULL_BRUSH));
+void FrameRoundedRect(HDC dc, const RECT& rect, HPEN pen, int radius, int width) {
+    const SelectionScope penSelection(dc, pen);
+    const SelectionScope brushSelection(dc, GetStockObject(NULL_BRUSH));
     for (int ring = 0; ring < width; ++ring) {
-        const int r = radius > ring ? (radius - ring) * 2 : 0;
-        RoundRect(dc, rect.left + ring, rect.top + ring, rect.right - ring, rect.bottom - ring, r,
-                  r);
+        const int diameter = radius > ring ? (radius - ring) * 2 : 0;
+        RoundRect(dc, rect.left + ring, rect.top + ring, rect.right - ring, rect.bottom - ring,
+                  diameter, diameter);
     }
 }
 
 void DrawLabelText(HDC dc, HWND fontOwner, const std::wstring& text, RECT rect, COLORREF color,
                    bool left) {
     const auto font = reinterpret_cast<HGDIOBJ>(SendMessageW(fontOwner, WM_GETFONT, 0, 0));
-    const Selection fontSelection(dc, font != nullptr ? font : GetStockObject(DEFAULT_GUI_FONT));
+    const SelectionScope fontSelection(dc,
+                                       font != nullptr ? font : GetStockObject(DEFAULT_GUI_FONT));
     const int previousMode = SetBkMode(dc, TRANSPARENT);
     const COLORREF previousColor = SetTextColor(dc, color);
     const UINT format =
@@ -61,11 +38,10 @@ void DrawLabelText(HDC dc, HWND fontOwner, const std::wstring& text, RECT rect, 
     SetBkMode(dc, previousMode);
 }
 
-void DrawDropArrow(HDC dc, const RECT& rect, COLORREF color) {
+void DrawDropArrow(HDC dc, const RECT& rect, HPEN pen) {
     const int centreX = (rect.left + rect.right) / 2;
     const int centreY = (rect.top + rect.bottom) / 2;
-    const UniquePen pen(CreatePen(PS_SOLID, 2, color));
-    const Selection penSelection(dc, pen.get());
+    const SelectionScope penSelection(dc, pen);
     const POINT chevron[] = {
         {centreX - 4, centreY - 2}, {centreX, centreY + 2}, {centreX + 4, centreY - 2}};
     Polyline(dc, chevron, 3);

@@ -127,21 +127,21 @@ std::optional<TStyleDescription> ParseStyle(std::string_view text) {
             if (!name || haveName) {
                 return std::nullopt;
             }
-            style.Name = std::move(*name);
+            style.name = std::move(*name);
             haveName = true;
         } else if (key == "corner") {
             const auto radius = ParseRadius(value);
             if (!radius || haveRadius) {
                 return std::nullopt;
             }
-            style.CornerRadius = *radius;
+            style.cornerRadius = *radius;
             haveRadius = true;
         } else if (const auto index = ColorIndex(key)) {
             const auto color = ParseColor(value);
             if (!color || seen.test(*index)) {
                 return std::nullopt;
             }
-            style.Colors[*index] = *color;
+            style.colors[*index] = *color;
             seen.set(*index);
         } else {
             return std::nullopt;

@@ -48,13 +48,13 @@ enum class TStyleColor : std::size_t {
 inline constexpr std::size_t kStyleColorCount = static_cast<std::size_t>(TStyleColor::Count);
 
 struct TStyleDescription {
-    std::u16string Name;
+    std::u16string name;
     // 0x00BBGGRR, as GDI takes them.
-    std::array<std::uint32_t, kStyleColorCount> Colors{};
+    std::array<std::uint32_t, kStyleColorCount> colors{};
     // The radius of rounded corners of buttons and tabs, in pixels at 96 DPI.
-    int CornerRadius = 0;
+    int cornerRadius = 0;
 
-    std::uint32_t Color(TStyleColor which) const { return Colors[static_cast<std::size_t>(which)]; }
+    std::uint32_t Color(TStyleColor which) const { return colors[static_cast<std::size_t>(which)]; }
 };
 
 // The key by which a colour is written in the text form.

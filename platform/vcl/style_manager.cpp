@@ -10,15 +10,15 @@
 namespace vcl {
 namespace {
 
-struct TStyleRegistry {
+struct StyleRegistry {
     std::vector<std::wstring> resourceTypes;
     std::vector<TStyleDescription> styles;
     std::optional<TStyleDescription> active;
     bool modulesSearched = false;
 };
 
-TStyleRegistry& Registry() {
-    static TStyleRegistry registry;
+StyleRegistry& Registry() {
+    static StyleRegistry registry;
     return registry;
 }
 
@@ -29,7 +29,7 @@ char16_t FoldCase(char16_t c) {
 void Register(TStyleDescription style) {
     auto& styles = Registry().styles;
     const auto known = std::find_if(styles.begin(), styles.end(), [&](const auto& existing) {
-        return SameStyleName(existing.Name, style.Name);
+        return SameStyleName(existing.name, style.name);
     });
     if (known != styles.end()) {
         *known = std::move(style);
@@ -38,7 +38,7 @@ void Register(TStyleDescription style) {
     }
 }
 
-struct TEnumeration {
+struct ResourceEnumeration {
     HMODULE module;
     std::vector<std::u16string>* names;
 };
@@ -64,16 +64,16 @@ std::optional<TStyleDescription> ReadStyleResource(HMODULE module, const wchar_t
 }
 
 BOOL CALLBACK RegisterOneResource(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR context) {
-    auto* enumeration = reinterpret_cast<TEnumeration*>(context);
+    auto* enumeration = reinterpret_cast<ResourceEnumeration*>(context);
     if (auto style = ReadStyleResource(module, type, name)) {
-        enumeration->names->push_back(style->Name);
+        enumeration->names->push_back(style->name);
         Register(std::move(*style));
     }
     return TRUE;
 }
 
 void SearchProgramModules() {
-    TStyleRegistry& registry = Registry();
+    StyleRegistry& registry = Registry();
     if (registry.modulesSearched) {
         return;
     }
@@ -98,7 +98,7 @@ void TStyleManager::RegisterStyleResourceKind(std::wstring resourceType) {
 
 std::vector<std::u16string> TStyleManager::RegisterStylesFromModule(HMODULE module) {
     std::vector<std::u16string> names;
-    TEnumeration enumeration{module, &names};
+    ResourceEnumeration enumeration{module, &names};
     for (const std::wstring& type : Registry().resourceTypes) {
         EnumResourceNamesW(module, type.c_str(), RegisterOneResource,
                            reinterpret_cast<LONG_PTR>(&enumeration));
@@ -118,7 +118,7 @@ bool TStyleManager::RegisterStyleText(std::string_view text) {
 std::vector<std::u16string> TStyleManager::StyleNames() {
     std::vector<std::u16string> names;
     for (const TStyleDescription& style : Registry().styles) {
-        names.push_back(style.Name);
+        names.push_back(style.name);
     }
     return names;
 }
@@ -130,25 +130,27 @@ const TStyleDescription* TStyleManager::ActiveStyle() {
 
 void TStyleManager::UseSystemLook() {
     Registry().active.reset();
+    InstallStyleHooks(nullptr);
     StyleChanged();
 }
 
-bool TStyleManager::TrySetStyle(std::u16string_view name, bool ShowErrorDialog) {
-    TStyleRegistry& registry = Registry();
-    if (registry.active && SameStyleName(registry.active->Name, name)) {
+bool TStyleManager::TrySetStyle(std::u16string_view name, bool showErrorDialog) {
+    StyleRegistry& registry = Registry();
+    if (registry.active && SameStyleName(registry.active->name, name)) {
         return true;
     }
     SearchProgramModules();
     const auto found = std::find_if(
         registry.styles.begin(), registry.styles.end(),
-        [&](const TStyleDescription& style) { return SameStyleName(style.Name, name); });
+        [&](const TStyleDescription& style) { return SameStyleName(style.name, name); });
     if (found == registry.styles.end()) {
-        if (ShowErrorDialog) {
+        if (showErrorDialog) {
             ShowStyleNotFoundBox(name);
         }
         return false;
     }
     registry.active = *found;
+    InstallStyleHooks(&StylePainterHooks());
     StyleChanged();
     return true;
 }

@@ -22,9 +22,9 @@ class TStyleManager {
 
     // Puts the named style in force (names compared without regard to case),
     // first among the style in force, then among the registered ones. When
-    // there is none of that name: with ShowErrorDialog, a box "Style 'NAME'
+    // there is none of that name: with showErrorDialog, a box "Style 'NAME'
     // not found" with a single Close button; false, and the look stays.
-    static bool TrySetStyle(std::u16string_view name, bool ShowErrorDialog = true);
+    static bool TrySetStyle(std::u16string_view name, bool showErrorDialog = true);
 
     // Registers every style that `module` carries under the registered kinds;
     // a resource that is not a complete style is passed over. Gives the names

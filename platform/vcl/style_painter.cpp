@@ -1,10 +1,8 @@
 #include "platform/vcl/style_painter.h"
 
-#include <array>
-
-#include "platform/vcl/font.h"
 #include "platform/vcl/gdi_handles.h"
 #include "platform/vcl/style_manager.h"
+#include "platform/vcl/style_palette.h"
 
 namespace vcl {
 namespace {
@@ -18,11 +16,6 @@ constexpr DWORD kDwmTextColor = 36;
 constexpr COLORREF kDwmDefaultColor = 0xFFFFFFFFu;
 
 using DwmSetWindowAttributeFunction = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
-
-std::array<UniqueBrush, kStyleColorCount>& Brushes() {
-    static std::array<UniqueBrush, kStyleColorCount> brushes;
-    return brushes;
-}
 
 // dwmapi is loaded only when a frame is coloured, and not at all where the
 // system has none.
@@ -38,43 +31,31 @@ DwmSetWindowAttributeFunction FindDwmSetWindowAttribute() {
     return function;
 }
 
+// The style's colours, or the system's own with no style in force.
+void ColourFrame(HWND window) {
+    if ((GetWindowLongPtrW(window, GWL_STYLE) & WS_CAPTION) != WS_CAPTION) {
+        return;
+    }
+    DwmSetWindowAttributeFunction setAttribute = FindDwmSetWindowAttribute();
+    if (setAttribute == nullptr) {
+        return;
+    }
+    const bool styled = TStyleManager::ActiveStyle() != nullptr;
+    const COLORREF caption = styled ? StyleColor(TStyleColor::Caption) : kDwmDefaultColor;
+    const COLORREF text = styled ? StyleColor(TStyleColor::CaptionText) : kDwmDefaultColor;
+    setAttribute(window, kDwmCaptionColor, &caption, sizeof(caption));
+    setAttribute(window, kDwmBorderColor, &caption, sizeof(caption));
+    setAttribute(window, kDwmTextColor, &text, sizeof(text));
+}
+
 BOOL CALLBACK RestyleWindow(HWND window, LPARAM) {
-    ApplyStyleToFrame(window);
+    ColourFrame(window);
     RedrawWindow(window, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     return TRUE;
 }
 
-}  // namespace
-
-bool StyleActive() {
-    return TStyleManager::ActiveStyle() != nullptr;
-}
-
-COLORREF StyleColor(TStyleColor which) {
-    const TStyleDescription* style = TStyleManager::ActiveStyle();
-    return style != nullptr ? style->Color(which) : 0;
-}
-
-HBRUSH StyleBrush(TStyleColor which) {
-    UniqueBrush& brush = Brushes()[static_cast<size_t>(which)];
-    if (!brush) {
-        brush.reset(CreateSolidBrush(StyleColor(which)));
-    }
-    return brush.get();
-}
-
-void StyleChanged() {
-    for (UniqueBrush& brush : Brushes()) {
-        brush.reset();
-    }
-    EnumThreadWindows(GetCurrentThreadId(), RestyleWindow, 0);
-}
-
-HBRUSH StyledBackgroundBrush(TColor color) {
-    if (!StyleActive()) {
-        return nullptr;
-    }
+HBRUSH BackgroundBrush(TColor color) {
     if (color == clBtnFace) {
         return StyleBrush(TStyleColor::Surface);
     }
@@ -84,10 +65,7 @@ HBRUSH StyledBackgroundBrush(TColor color) {
     return nullptr;
 }
 
-HBRUSH StyledControlColor(HDC dc, TColor color) {
-    if (!StyleActive()) {
-        return nullptr;
-    }
+HBRUSH ControlColor(HDC dc, TColor color) {
     const bool field = color == clWindow;
     const TStyleColor background = field ? TStyleColor::Field : TStyleColor::Surface;
     SetTextColor(dc, StyleColor(field ? TStyleColor::FieldText : TStyleColor::Text));
@@ -95,61 +73,68 @@ HBRUSH StyledControlColor(HDC dc, TColor color) {
     return StyleBrush(background);
 }
 
-void ApplyStyleToFrame(HWND window) {
-    if ((GetWindowLongPtrW(window, GWL_STYLE) & WS_CAPTION) != WS_CAPTION) {
-        return;
-    }
-    DwmSetWindowAttributeFunction setAttribute = FindDwmSetWindowAttribute();
-    if (setAttribute == nullptr) {
-        return;
-    }
-    const bool styled = StyleActive();
-    const COLORREF caption = styled ? StyleColor(TStyleColor::Caption) : kDwmDefaultColor;
-    const COLORREF text = styled ? StyleColor(TStyleColor::CaptionText) : kDwmDefaultColor;
-    setAttribute(window, kDwmCaptionColor, &caption, sizeof(caption));
-    setAttribute(window, kDwmBorderColor, &caption, sizeof(caption));
-    setAttribute(window, kDwmTextColor, &text, sizeof(text));
+// The window's whole rectangle, in the coordinates of its window DC.
+RECT WholeWindow(HWND window) {
+    RECT bounds{};
+    GetWindowRect(window, &bounds);
+    return {0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
+}
+
+TStyleColor FieldBorder(bool focused) {
+    return focused ? TStyleColor::FieldBorderFocused : TStyleColor::FieldBorder;
 }
 
 // The client edge is two pixels wide: its outer ring takes the border
 // colour, its inner ring the field's, so the field looks framed by one line.
-void PaintStyledClientEdge(HWND window) {
-    if (!StyleActive()) {
+void PaintClientEdge(HWND window, bool focused) {
+    const WindowDcScope dc(window);
+    if (dc.Dc() == nullptr) {
         return;
     }
-    HDC dc = GetWindowDC(window);
-    if (dc == nullptr) {
-        return;
-    }
-    RECT bounds{};
-    GetWindowRect(window, &bounds);
-    RECT outer{0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
-    const bool focused = GetFocus() == window;
-    FrameRect(dc, &outer,
-              StyleBrush(focused ? TStyleColor::FieldBorderFocused : TStyleColor::FieldBorder));
+    RECT outer = WholeWindow(window);
+    FrameRect(dc.Dc(), &outer, StyleBrush(FieldBorder(focused)));
     RECT inner{outer.left + 1, outer.top + 1, outer.right - 1, outer.bottom - 1};
-    FrameRect(dc, &inner, StyleBrush(TStyleColor::Field));
-    ReleaseDC(window, dc);
+    FrameRect(dc.Dc(), &inner, StyleBrush(TStyleColor::Field));
 }
 
-void PaintStyledBeveledEdge(HWND window, int bevelWidth) {
-    HDC dc = GetWindowDC(window);
-    if (dc == nullptr) {
+void PaintBeveledEdge(HWND window, int bevelWidth, bool focused) {
+    const WindowDcScope dc(window);
+    if (dc.Dc() == nullptr) {
         return;
     }
-    RECT bounds{};
-    GetWindowRect(window, &bounds);
-    RECT ring{0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top};
+    RECT ring = WholeWindow(window);
     for (int i = 0; i < bevelWidth; ++i) {
-        FrameRect(dc, &ring, StyleBrush(TStyleColor::Surface));
+        FrameRect(dc.Dc(), &ring, StyleBrush(TStyleColor::Surface));
         InflateRect(&ring, -1, -1);
     }
-    const bool focused = GetFocus() == window;
-    FrameRect(dc, &ring,
-              StyleBrush(focused ? TStyleColor::FieldBorderFocused : TStyleColor::FieldBorder));
+    FrameRect(dc.Dc(), &ring, StyleBrush(FieldBorder(focused)));
     InflateRect(&ring, -1, -1);
-    FrameRect(dc, &ring, StyleBrush(TStyleColor::Field));
-    ReleaseDC(window, dc);
+    FrameRect(dc.Dc(), &ring, StyleBrush(TStyleColor::Field));
+}
+
+constexpr TStyleHooks kPainterHooks = {
+    .backgroundBrush = BackgroundBrush,
+    .controlColor = ControlColor,
+    .colourFrame = ColourFrame,
+    .paintClientEdge = PaintClientEdge,
+    .paintBeveledEdge = PaintBeveledEdge,
+    .paintButton = PaintStyledButton,
+    .paintTabs = PaintStyledTabs,
+    .paintGroupFrame = PaintStyledGroupFrame,
+    .paintStatusBar = PaintStyledStatusBar,
+    .paintComboBox = PaintStyledComboBox,
+    .paintDropList = PaintStyledDropList,
+};
+
+}  // namespace
+
+const TStyleHooks& StylePainterHooks() {
+    return kPainterHooks;
+}
+
+void StyleChanged() {
+    ForgetStyleObjects();
+    EnumThreadWindows(GetCurrentThreadId(), RestyleWindow, 0);
 }
 
 }  // namespace vcl

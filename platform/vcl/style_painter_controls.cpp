@@ -2,23 +2,18 @@
 #include <string>
 
 #include "platform/vcl/style_drawing.h"
-#include "platform/vcl/style_manager.h"
 #include "platform/vcl/style_painter.h"
+#include "platform/vcl/style_palette.h"
 
 namespace vcl {
 namespace {
 
-int CornerRadius() {
-    const TStyleDescription* style = TStyleManager::ActiveStyle();
-    return style != nullptr ? style->CornerRadius : 0;
-}
-
-struct TButtonLook {
+struct ButtonLook {
     TStyleColor face;
     TStyleColor text;
 };
 
-TButtonLook ButtonLook(UINT state) {
+ButtonLook LookOf(UINT state) {
     if ((state & CDIS_DISABLED) != 0) {
         return {TStyleColor::ButtonDisabled, TStyleColor::ButtonTextDisabled};
     }
@@ -31,27 +26,38 @@ TButtonLook ButtonLook(UINT state) {
     return {TStyleColor::Button, TStyleColor::ButtonText};
 }
 
+// LB_GETTEXTLEN and LB_GETTEXT (or CB_GETLBTEXTLEN and CB_GETLBTEXT): the
+// text of one entry of a list, empty when there is no such entry.
+std::wstring EntryText(HWND window, UINT lengthMessage, UINT textMessage, LRESULT index) {
+    const LRESULT length = SendMessageW(window, lengthMessage, static_cast<WPARAM>(index), 0);
+    if (length <= 0) {
+        return {};
+    }
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    SendMessageW(window, textMessage, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(length));
+    return text;
+}
+
 }  // namespace
 
-bool PaintStyledButton(const NMCUSTOMDRAW& draw, LRESULT& result) {
-    if (!StyleActive()) {
-        return false;
-    }
+void PaintStyledButton(const NMCUSTOMDRAW& draw, bool focused, LRESULT& result) {
     if (draw.dwDrawStage != CDDS_PREPAINT) {
         result = CDRF_DODEFAULT;
-        return true;
+        return;
     }
     HWND button = draw.hdr.hwndFrom;
     const bool isDefault = (GetWindowLongPtrW(button, GWL_STYLE) & BS_DEFPUSHBUTTON) != 0;
-    const bool focused = (draw.uItemState & CDIS_FOCUS) != 0 || isDefault || GetFocus() == button;
+    const bool framed = (draw.uItemState & CDIS_FOCUS) != 0 || isDefault || focused;
     const bool disabled = (draw.uItemState & CDIS_DISABLED) != 0 || !IsWindowEnabled(button);
-    const TButtonLook look = ButtonLook(disabled ? CDIS_DISABLED : draw.uItemState);
-    const int radius = CornerRadius();
+    const ButtonLook look = LookOf(disabled ? CDIS_DISABLED : draw.uItemState);
+    const int radius = StyleCornerRadius();
     FillRect(draw.hdc, &draw.rc, StyleBrush(TStyleColor::Surface));
-    FillRoundedRect(draw.hdc, draw.rc, StyleColor(look.face), StyleColor(TStyleColor::ButtonBorder),
+    FillRoundedRect(draw.hdc, draw.rc, StyleBrush(look.face), StylePen(TStyleColor::ButtonBorder),
                     radius);
-    if (focused && !disabled) {
-        FrameRoundedRect(draw.hdc, draw.rc, StyleColor(TStyleColor::Focus), radius, 2);
+    if (framed && !disabled) {
+        FrameRoundedRect(draw.hdc, draw.rc, StylePen(TStyleColor::Focus), radius, 2);
     }
     RECT text = draw.rc;
     if ((draw.uItemState & CDIS_SELECTED) != 0) {
@@ -59,19 +65,17 @@ bool PaintStyledButton(const NMCUSTOMDRAW& draw, LRESULT& result) {
     }
     DrawLabelText(draw.hdc, button, WindowTextOf(button), text, StyleColor(look.text));
     result = CDRF_SKIPDEFAULT;
-    return true;
 }
 
 // TCM_GETITEMCOUNT, TCM_GETCURSEL and TCM_GETITEMRECT give the tabs and their
 // places; TCM_GETITEMW with TCIF_TEXT each tab's text.
-void PaintStyledTabs(HWND tabControl, HDC dc) {
+void PaintStyledTabs(HWND tabControl, HDC dc, bool focused) {
     RECT client{};
     GetClientRect(tabControl, &client);
     FillRect(dc, &client, StyleBrush(TStyleColor::Surface));
     const int count = static_cast<int>(SendMessageW(tabControl, TCM_GETITEMCOUNT, 0, 0));
     const int selected = static_cast<int>(SendMessageW(tabControl, TCM_GETCURSEL, 0, 0));
-    const bool focused = GetFocus() == tabControl;
-    const int radius = CornerRadius();
+    const int radius = StyleCornerRadius();
     for (int index = 0; index < count; ++index) {
         RECT tab{};
         SendMessageW(tabControl, TCM_GETITEMRECT, static_cast<WPARAM>(index),
@@ -85,10 +89,10 @@ void PaintStyledTabs(HWND tabControl, HDC dc) {
                      reinterpret_cast<LPARAM>(&item));
         const bool isSelected = index == selected;
         FillRoundedRect(dc, tab,
-                        StyleColor(isSelected ? TStyleColor::TabSelected : TStyleColor::Tab),
-                        StyleColor(TStyleColor::TabBorder), radius);
+                        StyleBrush(isSelected ? TStyleColor::TabSelected : TStyleColor::Tab),
+                        StylePen(TStyleColor::TabBorder), radius);
         if (focused && isSelected) {
-            FrameRoundedRect(dc, tab, StyleColor(TStyleColor::Focus), radius, 2);
+            FrameRoundedRect(dc, tab, StylePen(TStyleColor::Focus), radius, 2);
         }
         DrawLabelText(dc, tabControl, buffer, tab,
                       StyleColor(isSelected ? TStyleColor::TabTextSelected : TStyleColor::TabText));
@@ -96,7 +100,7 @@ void PaintStyledTabs(HWND tabControl, HDC dc) {
 }
 
 void PaintStyledGroupFrame(HDC dc, const RECT& frame) {
-    FrameRoundedRect(dc, frame, StyleColor(TStyleColor::GroupBorder), CornerRadius(), 1);
+    FrameRoundedRect(dc, frame, StylePen(TStyleColor::GroupBorder), StyleCornerRadius(), 1);
 }
 
 // SB_GETPARTS gives the number of panels; SB_GETRECT and SB_GETTEXTW each one's place and text.
@@ -132,36 +136,26 @@ void PaintStyledStatusBar(HWND statusBar, HDC dc) {
 
 // CB_GETCURSEL and CB_GETLBTEXT give the selected entry; CB_GETDROPPEDSTATE
 // whether the list is open.
-void PaintStyledComboBox(HWND comboBox, HDC dc) {
+void PaintStyledComboBox(HWND comboBox, HDC dc, bool focused) {
     RECT client{};
     GetClientRect(comboBox, &client);
-    const bool focused = GetFocus() == comboBox;
     const bool dropped = SendMessageW(comboBox, CB_GETDROPPEDSTATE, 0, 0) != FALSE;
     FillRect(dc, &client, StyleBrush(TStyleColor::Surface));
     FillRoundedRect(
-        dc, client, StyleColor(TStyleColor::Field),
-        StyleColor(focused || dropped ? TStyleColor::FieldBorderFocused : TStyleColor::FieldBorder),
-        CornerRadius() / 2);
+        dc, client, StyleBrush(TStyleColor::Field),
+        StylePen(focused || dropped ? TStyleColor::FieldBorderFocused : TStyleColor::FieldBorder),
+        StyleCornerRadius() / 2);
     const int buttonWidth = GetSystemMetrics(SM_CXVSCROLL);
     RECT button{client.right - buttonWidth - 1, client.top + 1, client.right - 1,
                 client.bottom - 1};
     FillRect(dc, &button, StyleBrush(dropped ? TStyleColor::ButtonPressed : TStyleColor::Button));
     RECT divider{button.left, button.top, button.left + 1, button.bottom};
     FillRect(dc, &divider, StyleBrush(TStyleColor::FieldBorder));
-    DrawDropArrow(dc, button, StyleColor(TStyleColor::ButtonText));
+    DrawDropArrow(dc, button, StylePen(TStyleColor::ButtonText, 2));
 
     const LRESULT index = SendMessageW(comboBox, CB_GETCURSEL, 0, 0);
-    std::wstring text;
-    if (index != CB_ERR) {
-        const LRESULT length =
-            SendMessageW(comboBox, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
-        if (length != CB_ERR) {
-            text.assign(static_cast<size_t>(length) + 1, L'\0');
-            SendMessageW(comboBox, CB_GETLBTEXT, static_cast<WPARAM>(index),
-                         reinterpret_cast<LPARAM>(text.data()));
-            text.resize(static_cast<size_t>(length));
-        }
-    }
+    const std::wstring text =
+        index != CB_ERR ? EntryText(comboBox, CB_GETLBTEXTLEN, CB_GETLBTEXT, index) : L"";
     RECT field{client.left + 3, client.top + 3, button.left - 2, client.bottom - 3};
     TStyleColor textColor = TStyleColor::FieldText;
     if (focused && !dropped) {
@@ -170,6 +164,33 @@ void PaintStyledComboBox(HWND comboBox, HDC dc) {
     }
     field.left += 3;
     DrawLabelText(dc, comboBox, text, field, StyleColor(textColor), true);
+}
+
+// LB_GETTOPINDEX, LB_GETCOUNT, LB_GETCURSEL and LB_GETITEMRECT give the
+// entries in view.
+void PaintStyledDropList(HWND list, HDC dc) {
+    RECT client{};
+    GetClientRect(list, &client);
+    FillRect(dc, &client, StyleBrush(TStyleColor::Field));
+    const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    const LRESULT selected = SendMessageW(list, LB_GETCURSEL, 0, 0);
+    for (LRESULT index = SendMessageW(list, LB_GETTOPINDEX, 0, 0); index >= 0 && index < count;
+         ++index) {
+        RECT item{};
+        if (SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(index),
+                         reinterpret_cast<LPARAM>(&item)) == LB_ERR ||
+            item.top >= client.bottom) {
+            break;
+        }
+        const std::wstring text = EntryText(list, LB_GETTEXTLEN, LB_GETTEXT, index);
+        TStyleColor textColor = TStyleColor::FieldText;
+        if (index == selected) {
+            FillRect(dc, &item, StyleBrush(TStyleColor::Selection));
+            textColor = TStyleColor::SelectionText;
+        }
+        item.left += 3;
+        DrawLabelText(dc, list, text, item, StyleColor(textColor), true);
+    }
 }
 
 }  // namespace vcl

@@ -6,7 +6,8 @@
 
 #include "platform/vcl/input_method.h"
 #include "platform/vcl/message_dispatch.h"
-#include "platform/vcl/style_painter.h"
+#include "platform/vcl/os_error.h"
+#include "platform/vcl/style_hooks.h"
 #include "platform/vcl/win_text.h"
 
 namespace vcl {
@@ -57,14 +58,17 @@ void TWinControl::CreateHandle(const TCreateParams& params) {
         CreateWindowExW(params.ExStyle, className, L"", style, place.Left, place.Top, place.Width,
                         place.Height, parentWindow, nullptr, GetModuleHandleW(nullptr), this);
     if (window == nullptr) {
-        return;
+        const DWORD error = GetLastError();
+        throw EOSError(L"Creating a window of class " + std::wstring(className), error);
     }
     if (params.StockClassName != nullptr) {
+        stockProcedure_ = SubclassStockWindow(window, *this);
+        if (stockProcedure_ == nullptr) {
+            const DWORD error = GetLastError();
+            DestroyWindow(window);
+            throw EOSError(L"Subclassing a window of class " + std::wstring(className), error);
+        }
         handle_ = window;
-        subclassed_ = SetWindowSubclass(window, StockClassSubclassProcedure, kControlSubclassId,
-                                        reinterpret_cast<DWORD_PTR>(this)) != FALSE;
-        // A stock window's own data slots belong to its class; a property names the owner.
-        SetPropW(window, kControlProperty, this);
     }
     ApplyFont();
 }
@@ -73,29 +77,15 @@ void TWinControl::ReleaseHandle() {
     if (handle_ == nullptr) {
         return;
     }
-    if (subclassed_) {
-        RemoveWindowSubclass(handle_, StockClassSubclassProcedure, kControlSubclassId);
-        RemovePropW(handle_, kControlProperty);
-        subclassed_ = false;
-    } else {
-        SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
-    }
+    ReleaseControlWindow(handle_);
     handle_ = nullptr;
+    stockProcedure_ = nullptr;
+    appliedFont_ = nullptr;
+    focused_ = false;
 }
 
 TWinControl* TWinControl::FromHandle(HWND window) {
-    if (window == nullptr) {
-        return nullptr;
-    }
-    if (HANDLE control = GetPropW(window, kControlProperty)) {
-        return static_cast<TWinControl*>(control);
-    }
-    wchar_t className[64] = {};
-    GetClassNameW(window, className, 64);
-    if (std::wstring_view(className) == OwnWindowClassName()) {
-        return reinterpret_cast<TWinControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    }
-    return nullptr;
+    return window != nullptr ? ControlOfWindow(window) : nullptr;
 }
 
 void TWinControl::SetBounds(const TBounds& bounds) {
@@ -210,8 +200,10 @@ void TWinControl::SetColor(TColor color) {
 }
 
 HBRUSH TWinControl::BackgroundBrush() {
-    if (HBRUSH styled = StyledBackgroundBrush(color_)) {
-        return styled;
+    if (const TStyleHooks* style = InstalledStyleHooks()) {
+        if (HBRUSH styled = style->backgroundBrush(color_)) {
+            return styled;
+        }
     }
     if ((color_ & kSystemColorFlag) != 0) {
         return GetSysColorBrush(static_cast<int>(color_ & 0xFFu));
@@ -228,20 +220,25 @@ void TWinControl::EraseBackground(HDC dc) {
     FillRect(dc, &client, BackgroundBrush());
 }
 
-bool TWinControl::Focused() const {
-    return handle_ != nullptr && GetFocus() == handle_;
-}
-
 void TWinControl::SetFocus() {
     if (handle_ != nullptr) {
         ::SetFocus(handle_);
     }
 }
 
+// A change of the colour alone keeps the GDI font: the window only needs
+// painting again, not the font and the new layout that WM_SETFONT brings.
 void TWinControl::ApplyFont() {
-    if (handle_ != nullptr) {
-        SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(Font.Handle()), TRUE);
+    if (handle_ == nullptr) {
+        return;
     }
+    HFONT font = Font.Handle();
+    if (font == appliedFont_) {
+        InvalidateRect(handle_, nullptr, TRUE);
+        return;
+    }
+    appliedFont_ = font;
+    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
 bool TWinControl::CommandNotification(WORD) {
@@ -258,8 +255,8 @@ bool TWinControl::DrawItem(DRAWITEMSTRUCT&) {
 
 // The control's font colour on its background colour.
 HBRUSH TWinControl::ControlColor(HDC dc) {
-    if (HBRUSH styled = StyledControlColor(dc, color_)) {
-        return styled;
+    if (const TStyleHooks* style = InstalledStyleHooks()) {
+        return style->controlColor(dc, color_);
     }
     SetTextColor(dc, ColorToRGB(Font.Color()));
     SetBkColor(dc, ColorToRGB(color_));
@@ -305,12 +302,14 @@ void TWinControl::WndProc(TMessage& message) {
             }
             break;
         case WM_SETFOCUS:
+            focused_ = true;
             if (!imeName_.empty()) {
                 SwitchInputMethodOnFocus(imeName_);
             }
             RedrawStyledClientEdge();
             break;
         case WM_KILLFOCUS:
+            focused_ = false;
             if (!imeName_.empty()) {
                 SwitchInputMethodOnLeave(imeName_);
             }
@@ -318,8 +317,9 @@ void TWinControl::WndProc(TMessage& message) {
             break;
         case WM_NCPAINT:
             message.Result = DefaultHandler(message);
-            if (HasClientEdge()) {
-                PaintStyledClientEdge(handle_);
+            if (const TStyleHooks* style = InstalledStyleHooks();
+                style != nullptr && HasClientEdge()) {
+                style->paintClientEdge(handle_, focused_);
             }
             return;
         default:
@@ -334,14 +334,15 @@ bool TWinControl::HasClientEdge() const {
 
 // The style draws a focused field's edge in another colour.
 void TWinControl::RedrawStyledClientEdge() {
-    if (StyleActive() && HasClientEdge()) {
+    if (InstalledStyleHooks() != nullptr && HasClientEdge()) {
         RedrawWindow(handle_, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
     }
 }
 
 LRESULT TWinControl::DefaultHandler(TMessage& message) {
-    if (subclassed_) {
-        return DefSubclassProc(handle_, message.Msg, message.WParam, message.LParam);
+    if (stockProcedure_ != nullptr) {
+        return CallWindowProcW(stockProcedure_, handle_, message.Msg, message.WParam,
+                               message.LParam);
     }
     return DefWindowProcW(handle_, message.Msg, message.WParam, message.LParam);
 }

@@ -2,8 +2,9 @@
 // among its parent's controls, and receives every message of its window
 // through WndProc. Notifications that a child sends its parent (WM_COMMAND,
 // WM_NOTIFY, WM_CTLCOLOR*, WM_DRAWITEM) are reflected to the child that sent
-// them, so that each control handles its own; a painter of visual styles
-// overrides those reflected handlers.
+// them, so that each control handles its own. Where a control paints or
+// colours something, it asks the style hooks (style_hooks.h) and draws
+// natively when no style has installed any.
 #pragma once
 
 #include <windows.h>
@@ -80,7 +81,9 @@ class TWinControl : public TObject {
     const std::u16string& ImeName() const { return imeName_; }
     void SetImeName(std::u16string imeName) { imeName_ = std::move(imeName); }
 
-    bool Focused() const;
+    // Whether the window has the keyboard focus, as its last WM_SETFOCUS or
+    // WM_KILLFOCUS said.
+    bool Focused() const { return focused_; }
     void SetFocus();
     // Runs when the Tab key has brought the focus here.
     virtual void TabbedInto() {}
@@ -109,7 +112,9 @@ class TWinControl : public TObject {
         DWORD Style;
         DWORD ExStyle;
     };
-    // Makes the window at the current bounds. Derived constructors call it once.
+    // Makes the window at the current bounds. Derived constructors call it
+    // once. Throws EOSError, with the system's error, when the system makes
+    // no window or refuses the library its messages.
     void CreateHandle(const TCreateParams& params);
     // What the window would do without this object.
     LRESULT DefaultHandler(TMessage& message);
@@ -131,8 +136,6 @@ class TWinControl : public TObject {
 
   private:
     friend LRESULT CALLBACK OwnClassWindowProcedure(HWND, UINT, WPARAM, LPARAM);
-    friend LRESULT CALLBACK StockClassSubclassProcedure(HWND, UINT, WPARAM, LPARAM, UINT_PTR,
-                                                        DWORD_PTR);
     friend void DeliverMessage(TWinControl& control, TMessage& message) noexcept;
 
     void AttachOwnClassHandle(HWND window) { handle_ = window; }
@@ -147,7 +150,11 @@ class TWinControl : public TObject {
     TWinControl* parent_;
     std::vector<TWinControl*> controls_;
     HWND handle_ = nullptr;
-    bool subclassed_ = false;
+    // The procedure of a stock window's class; null for the library's own class.
+    WNDPROC stockProcedure_ = nullptr;
+    bool focused_ = false;
+    // The font last handed to the window with WM_SETFONT.
+    HFONT appliedFont_ = nullptr;
     TBounds bounds_;
     TAlign align_ = TAlign::alNone;
     bool visible_ = true;

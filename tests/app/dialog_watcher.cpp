@@ -77,8 +77,10 @@ void DialogWatcher::Watch() {
             std::this_thread::sleep_for(50ms);
             continue;
         }
-        // Let it finish laying itself out.
-        std::this_thread::sleep_for(300ms);
+        // A message sent to the dialog is answered only from its thread's
+        // message loop, so the dialog has finished its creation by then.
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_BLOCK, 2000, &ignored);
         SeenDialog seen{TextOf(dialog), {}, {}};
         Children children{&seen};
         EnumChildWindows(dialog, NoteChild, reinterpret_cast<LPARAM>(&children));

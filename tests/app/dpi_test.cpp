@@ -24,7 +24,7 @@ void MoveToDpi(HWND window, int dpi) {
     RECT place{};
     GetWindowRect(window, &place);
     SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&place));
-    ui_testing::Pump();
+    ui_testing::Settle(window);
 }
 
 bool operator==(const RECT& a, const RECT& b) {
@@ -34,7 +34,7 @@ bool operator==(const RECT& a, const RECT& b) {
 TEST(Dpi, TheWindowScalesPlacesSizesAndFontsAndComesBack) {
     auto form = std::make_unique<TForm1>();
     form->Show();
-    ui_testing::Pump();
+    ui_testing::Settle(form->Handle());
     ASSERT_EQ(form->Dpi(), 96) << "the test starts from a screen of 96 DPI";
 
     MoveToDpi(form->Handle(), 144);

@@ -24,39 +24,21 @@ using vcl::TStyleColor;
 // The colours of the client area as the screen shows them now.
 class ClientPixels {
   public:
-    explicit ClientPixels(HWND window) : window_(window) {
-        RECT client{};
-        GetClientRect(window, &client);
-        width_ = client.right;
-        height_ = client.bottom;
-        HDC windowDc = GetDC(window);
-        HDC memoryDc = CreateCompatibleDC(windowDc);
-        const vcl::UniqueBitmap bitmap(CreateCompatibleBitmap(windowDc, width_, height_));
-        const HGDIOBJ previous = SelectObject(memoryDc, bitmap.get());
-        BitBlt(memoryDc, 0, 0, width_, height_, windowDc, 0, 0, SRCCOPY);
-        SelectObject(memoryDc, previous);
-        BITMAPINFOHEADER header{sizeof(header), width_, -height_, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        pixels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));
-        GetDIBits(memoryDc, bitmap.get(), 0, static_cast<UINT>(height_), pixels_.data(),
-                  reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS);
-        DeleteDC(memoryDc);
-        ReleaseDC(window, windowDc);
-    }
+    explicit ClientPixels(HWND window)
+        : window_(window), capture_(ui_testing::CaptureClientArea(window, 32, true)) {}
 
     // The colour at a point of `control`'s client area, as 0x00BBGGRR.
     COLORREF At(HWND control, int x, int y) const {
         POINT point{x, y};
         MapWindowPoints(control, window_, &point, 1);
-        const DWORD bgr = pixels_.at(static_cast<size_t>(point.y) * static_cast<size_t>(width_) +
-                                     static_cast<size_t>(point.x));
-        return RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF);
+        const size_t at = static_cast<size_t>(point.y) * static_cast<size_t>(capture_.stride) +
+                          static_cast<size_t>(point.x) * 4;
+        return RGB(capture_.pixels.at(at + 2), capture_.pixels.at(at + 1), capture_.pixels.at(at));
     }
 
   private:
     HWND window_;
-    int width_ = 0;
-    int height_ = 0;
-    std::vector<DWORD> pixels_;
+    ui_testing::ClientCapture capture_;
 };
 
 class PaintedStyle : public ::testing::Test {
@@ -67,7 +49,7 @@ class PaintedStyle : public ::testing::Test {
         form = std::make_unique<TForm1>();
         Form1 = form.get();
         form->Show();
-        ui_testing::Pump();
+        ui_testing::Settle(form->Handle());
     }
     void TearDown() override {
         vcl::TStyleManager::UseSystemLook();
@@ -79,9 +61,7 @@ class PaintedStyle : public ::testing::Test {
     // Puts the style in force and waits for the window to show it.
     const vcl::TStyleDescription& Apply(std::u16string_view name) {
         EXPECT_TRUE(vcl::TStyleManager::TrySetStyle(name, false));
-        ui_testing::Pump();
-        Sleep(100);
-        ui_testing::Pump();
+        ui_testing::Settle(form->Handle());
         return *vcl::TStyleManager::ActiveStyle();
     }
 
@@ -143,13 +123,13 @@ TEST_F(PaintedStyle, EachStyleColoursTheWindowAndItsControls) {
         EXPECT_NE(painted.page, native.page);
         Save(file);
         form->PageControl1->SetActivePageIndex(1);
-        ui_testing::Pump();
+        ui_testing::Settle(form->Handle());
         Save((std::string("about-") + file).c_str());
         form->PageControl1->SetActivePageIndex(0);
-        ui_testing::Pump();
+        ui_testing::Settle(form->Handle());
     }
     vcl::TStyleManager::UseSystemLook();
-    ui_testing::Pump();
+    ui_testing::Settle(form->Handle());
     EXPECT_EQ(Read().page, native.page) << "the system's look comes back";
 }
 
@@ -162,11 +142,9 @@ TEST(PaintedStatusBar, ShowsItsPanelTextUnderAStyle) {
     auto form = std::make_unique<TForm1>();
     Form1 = form.get();
     form->Show();
-    ui_testing::Pump();
+    ui_testing::Settle(form->Handle());
     form->StatusBar1->Panels(0).SetText(u"数据参考时间:2015-04-22");
-    ui_testing::Pump();
-    Sleep(100);
-    ui_testing::Pump();
+    ui_testing::Settle(form->Handle());
     HWND bar = form->StatusBar1->Handle();
     RECT client{};
     GetClientRect(bar, &client);
@@ -174,8 +152,9 @@ TEST(PaintedStatusBar, ShowsItsPanelTextUnderAStyle) {
     int inked = 0;
     for (int y = 2; y < client.bottom - 1; ++y) {
         for (int x = 4; x < 150; ++x) {
-            if (pixels.At(bar, x, y) != style.Color(TStyleColor::Status))
+            if (pixels.At(bar, x, y) != style.Color(TStyleColor::Status)) {
                 ++inked;
+            }
         }
     }
     EXPECT_GT(inked, 50) << "no text drawn in the status bar";
@@ -195,11 +174,7 @@ TEST_F(PaintedStyle, PushButtonShowsEachStateInTheStyle) {
     const int middle = client.bottom / 2;
     const auto face = [&] { return ClientPixels(form->Handle()).At(button, 4, middle); };
     const auto edge = [&] { return ClientPixels(form->Handle()).At(button, 1, middle); };
-    const auto settle = [] {
-        ui_testing::Pump();
-        Sleep(50);
-        ui_testing::Pump();
-    };
+    const auto settle = [&] { ui_testing::Settle(form->Handle()); };
     form->Button1->SetFocus();
     settle();
     EXPECT_EQ(face(), style.Color(TStyleColor::Button)) << "normal";
@@ -226,12 +201,10 @@ TEST_F(PaintedStyle, OpenDropListTakesTheStyleColours) {
     const vcl::TStyleDescription& style = Apply(u"Obsidian");
     HWND box = form->fromCurrency->Handle();
     SendMessageW(box, CB_SHOWDROPDOWN, TRUE, 0);
-    ui_testing::Pump();
-    Sleep(100);
-    ui_testing::Pump();
     COMBOBOXINFO info{};
     info.cbSize = sizeof(info);
     ASSERT_TRUE(GetComboBoxInfo(box, &info));
+    ui_testing::Settle(info.hwndList);
     ASSERT_TRUE(IsWindowVisible(info.hwndList));
     RECT picked{};
     RECT other{};
@@ -249,15 +222,14 @@ TEST_F(PaintedStyle, OpenDropListTakesTheStyleColours) {
 // The results area's text takes the style's field text instead of its red.
 TEST_F(PaintedStyle, ResultsAreaTextTakesTheStyleColourNotRed) {
     const vcl::TStyleDescription& style = Apply(u"Obsidian");
-    HDC dc = GetDC(form->Memo1->Handle());
-    SendMessageW(form->GroupBox2->Handle(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+    const vcl::ClientDcScope dc(form->Memo1->Handle());
+    SendMessageW(form->GroupBox2->Handle(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc.Dc()),
                  reinterpret_cast<LPARAM>(form->Memo1->Handle()));
-    EXPECT_EQ(GetTextColor(dc), style.Color(TStyleColor::FieldText));
+    EXPECT_EQ(GetTextColor(dc.Dc()), style.Color(TStyleColor::FieldText));
     vcl::TStyleManager::UseSystemLook();
-    SendMessageW(form->GroupBox2->Handle(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc),
+    SendMessageW(form->GroupBox2->Handle(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc.Dc()),
                  reinterpret_cast<LPARAM>(form->Memo1->Handle()));
-    EXPECT_EQ(GetTextColor(dc), RGB(255, 0, 0));
-    ReleaseDC(form->Memo1->Handle(), dc);
+    EXPECT_EQ(GetTextColor(dc.Dc()), RGB(255, 0, 0));
 }
 
 }  // namespace

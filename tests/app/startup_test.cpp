@@ -34,6 +34,7 @@ TEST(Startup, RunsItsStepsInOrderAndEndsWhenTheMainWindowCloses) {
     vcl::TStyleManager::UseSystemLook();
     std::vector<std::string> steps;
     HRESULT apartmentAfterInitialize = E_FAIL;
+    HRESULT apartmentAfterRun = E_FAIL;
     bool styleBeforeTitle = false;
     std::u16string titleAtCreation;
     std::u16string caption;
@@ -63,6 +64,9 @@ TEST(Startup, RunsItsStepsInOrderAndEndsWhenTheMainWindowCloses) {
             visibleBeforeRun = IsWindowVisible(Form1->Handle()) != FALSE;
             // The loop that Run starts takes this close as the title bar's.
             PostMessageW(Form1->Handle(), WM_CLOSE, 0, 0);
+        } else if (step == app::kStepRun) {
+            // The application object still lives: only Run can have left the apartment.
+            apartmentAfterRun = ProbeApartment();
         }
     });
 
@@ -77,6 +81,7 @@ TEST(Startup, RunsItsStepsInOrderAndEndsWhenTheMainWindowCloses) {
     EXPECT_EQ(steps, expected);
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(apartmentAfterInitialize, S_FALSE);
+    EXPECT_EQ(apartmentAfterRun, S_OK) << "Run uninitialises COM when the loop ends";
     EXPECT_TRUE(styleBeforeTitle);
     EXPECT_EQ(titleAtCreation, u"Sorvane");
     EXPECT_EQ(caption, u"Vantelle1.01.20150422");
@@ -87,10 +92,10 @@ TEST(Startup, RunsItsStepsInOrderAndEndsWhenTheMainWindowCloses) {
     EXPECT_NE(icon, 0) << "the main window wears MAINICON";
     EXPECT_FALSE(visibleBeforeRun) << "the window is first shown by Run";
     EXPECT_EQ(Form1, nullptr);
-    // COM was uninitialised at the end: the thread can enter an apartment anew.
+    // And after the application object: the thread is in no apartment.
     EXPECT_EQ(ProbeApartment(), S_OK);
     ASSERT_NE(vcl::TStyleManager::ActiveStyle(), nullptr);
-    EXPECT_EQ(vcl::TStyleManager::ActiveStyle()->Name, u"Amethyst Kamri");
+    EXPECT_EQ(vcl::TStyleManager::ActiveStyle()->name, u"Amethyst Kamri");
     vcl::TStyleManager::UseSystemLook();
 }
 

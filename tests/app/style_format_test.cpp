@@ -33,11 +33,11 @@ std::string Pack(const std::string& text) {
 TEST(StyleFormat, BothSourcesAreCompleteStyles) {
     const auto amethyst = vcl::ParseStyle(ReadSource("amethyst-kamri.style"));
     ASSERT_TRUE(amethyst.has_value());
-    EXPECT_EQ(amethyst->Name, u"Amethyst Kamri");
+    EXPECT_EQ(amethyst->name, u"Amethyst Kamri");
     EXPECT_EQ(amethyst->Color(vcl::TStyleColor::Surface), 0xF8ECF1u);  // #F1ECF8 as 0x00BBGGRR
     const auto obsidian = vcl::ParseStyle(ReadSource("obsidian.style"));
     ASSERT_TRUE(obsidian.has_value());
-    EXPECT_EQ(obsidian->Name, u"Obsidian");
+    EXPECT_EQ(obsidian->name, u"Obsidian");
 }
 
 TEST(StyleFormat, RefusesTextThatIsNotACompleteStyle) {

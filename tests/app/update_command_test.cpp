@@ -9,6 +9,9 @@
 #include "tests/ui/window_driver.h"
 #include "ui/Unit1.h"
 
+// After the headers that bring windows.h.
+#include <shellapi.h>
+
 namespace {
 
 struct ShellCall {

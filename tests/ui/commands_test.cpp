@@ -34,19 +34,11 @@ class CommandsTest : public MainWindowTest {
 
     // What one successful conversion adds: the two result lines, then the separator.
     static std::u16string AddedLines() {
-        const std::string body = kReplyBody;
-        const auto outcome = conversion::ReadConversionReply(
-            std::u16string(body.begin(), body.end()), u"人民币 CNY", u"美元 USD");
-        return outcome->ResultText + u"\r\n" + std::u16string(conversion::kResultSeparator) +
-               u"\r\n";
+        return u"100人民币 可兑换16.13美元 \r\n汇率 0.1613\r\n"
+               u"-----------------------------------\r\n";
     }
 
-    static std::u16string ExpectedDate() {
-        const std::string body = kReplyBody;
-        return conversion::ReadConversionReply(std::u16string(body.begin(), body.end()),
-                                               u"人民币 CNY", u"美元 USD")
-            ->DateText;
-    }
+    static std::u16string ExpectedDate() { return u"数据参考时间:2015-04-22"; }
 
     void TypeIntoMemo(std::u16string_view text) {
         SetFocus(form->Memo1->Handle());
@@ -60,7 +52,6 @@ TEST_F(CommandsTest, ConvertAddsThreeLinesAndSetsTheStatusBar) {
     ConvertSuccessfully();
     EXPECT_EQ(MemoText(), AddedLines());
     EXPECT_EQ(StatusText(), ExpectedDate());
-    ASSERT_NE(AddedLines().find(u"\r\n"), AddedLines().rfind(u"\r\n"));
 
     ConvertSuccessfully();
     EXPECT_EQ(MemoText(), AddedLines() + AddedLines());

@@ -15,9 +15,9 @@ constexpr std::uintptr_t kEnglish = 0x04090409;
 constexpr std::uintptr_t kNamedIme = 0xE0200804;
 constexpr std::uintptr_t kOtherIme = 0xE0210804;
 
-const InstalledLayout English{kEnglish, u"", false};
-const InstalledLayout NamedIme{kNamedIme, kNamed, true};
-const InstalledLayout OtherIme{kOtherIme, u"中文(简体) - 微软拼音", true};
+const InstalledLayout kEnglishEntry{kEnglish, u"", false};
+const InstalledLayout kNamedImeEntry{kNamedIme, kNamed, true};
+const InstalledLayout kOtherImeEntry{kOtherIme, u"中文(简体) - 微软拼音", true};
 
 struct Case {
     const char* what;
@@ -29,16 +29,24 @@ struct Case {
 
 TEST(InputMethodChoice, FocusAndLeaveOverInstalledLayouts) {
     const std::vector<Case> table = {
-        {"no input method at all", {English}, kEnglish, std::nullopt, std::nullopt},
+        {"no input method at all", {kEnglishEntry}, kEnglish, std::nullopt, std::nullopt},
         {"nothing installed", {}, kEnglish, std::nullopt, std::nullopt},
-        {"the named one installed", {English, NamedIme}, kEnglish, kNamedIme, kEnglish},
-        {"only another input method", {English, OtherIme}, kEnglish, kEnglish, kEnglish},
+        {"the named one installed", {kEnglishEntry, kNamedImeEntry}, kEnglish, kNamedIme, kEnglish},
+        {"only another input method",
+         {kEnglishEntry, kOtherImeEntry},
+         kEnglish,
+         kEnglish,
+         kEnglish},
         {"both, started in the other",
-         {English, OtherIme, NamedIme},
+         {kEnglishEntry, kOtherImeEntry, kNamedImeEntry},
          kOtherIme,
          kNamedIme,
          kOtherIme},
-        {"started in the named one", {English, NamedIme}, kNamedIme, std::nullopt, std::nullopt},
+        {"started in the named one",
+         {kEnglishEntry, kNamedImeEntry},
+         kNamedIme,
+         std::nullopt,
+         std::nullopt},
         {"a plain layout may not pass for the named one",
          {InstalledLayout{kEnglish, kNamed, false}},
          kEnglish,
@@ -52,7 +60,7 @@ TEST(InputMethodChoice, FocusAndLeaveOverInstalledLayouts) {
 }
 
 TEST(InputMethodChoice, NamesMatchExactly) {
-    const std::vector<InstalledLayout> installed = {English,
+    const std::vector<InstalledLayout> installed = {kEnglishEntry,
                                                     {kNamedIme, u"中文(简体) - 百度输入法 ", true}};
     EXPECT_EQ(vcl::LayoutForFocus(installed, kEnglish, kNamed), kEnglish);
 }

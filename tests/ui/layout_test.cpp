@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/vcl/gdi_handles.h"
 #include "tests/ui/main_window_fixture.h"
 
 namespace ui_testing {
@@ -182,11 +183,10 @@ TEST_F(MainWindowTest, FontsOfTheControls) {
 
 // The colours a control asks its parent for, as it does before painting.
 COLORREF TextColourFor(HWND parent, HWND control, UINT message) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    SendMessageW(parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
-    const COLORREF colour = GetTextColor(dc);
-    DeleteDC(dc);
-    return colour;
+    const vcl::UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
+    SendMessageW(parent, message, reinterpret_cast<WPARAM>(dc.get()),
+                 reinterpret_cast<LPARAM>(control));
+    return GetTextColor(dc.get());
 }
 
 TEST_F(MainWindowTest, ResultsAreaWritesRedAndTheRestInWindowTextColour) {

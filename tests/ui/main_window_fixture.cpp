@@ -8,7 +8,7 @@ namespace ui_testing {
 void MainWindowTest::SetUp() {
     form = std::make_unique<TForm1>();
     form->Show();
-    Pump();
+    Settle(form->Handle());
 }
 
 void MainWindowTest::TearDown() {

@@ -3,11 +3,28 @@
 #include "platform/vcl/message_loop.h"
 
 namespace ui_testing {
+namespace {
+
+// A bound that only a window which invalidates itself on every paint would
+// reach; the test would then read a window that never settles.
+constexpr int kMostSettleRounds = 1000;
+
+}  // namespace
 
 void Pump() {
     for (int round = 0; round < 5; ++round) {
         vcl::ProcessPendingMessages();
     }
+}
+
+void Settle(HWND window) {
+    for (int round = 0; round < kMostSettleRounds; ++round) {
+        vcl::ProcessPendingMessages();
+        if (HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0) {
+            break;
+        }
+    }
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 bool PumpUntilQuit() {

@@ -12,6 +12,12 @@ namespace ui_testing {
 // Dispatches what is waiting, a few rounds, so that posted follow-ups run too.
 void Pump();
 
+// Waits for the state a test reads pixels or focus from: dispatches until
+// this thread's queue is empty (posted follow-ups, activation and focus
+// changes, timers due), then has `window` and every window in it paint
+// whatever is still invalid, at once. Never sleeps.
+void Settle(HWND window);
+
 // Dispatches until WM_QUIT comes, for a few rounds at most; whether it came.
 bool PumpUntilQuit();
 
