@@ -34,7 +34,7 @@ if [ "$part" = windows ] || [ "$part" = all ]; then
   cmake --build "$windows" -j 2 --target Vantelle results_area_bench bare_window startup_bench \
     conversion_yardstick conversion_click_bench
   VANTELLE_XVFB_PID=
-  vantelle_ensure_display
+    vantelle_start_display
   trap '[ -n "$VANTELLE_XVFB_PID" ] && kill "$VANTELLE_XVFB_PID" 2>/dev/null; true' EXIT
   export WINEPREFIX=$PWD/$windows/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   . cmake/wine-prefix-version.sh

@@ -28,18 +28,30 @@ vantelle_ensure_display() {
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
     return 0
   fi
-  local n
-  for n in 99 98 97 96; do
-    if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then
-      Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-      VANTELLE_XVFB_PID=$!
-      export DISPLAY=:$n
-      for _ in $(seq 50); do
-        xdpyinfo >/dev/null 2>&1 && return 0
-        sleep 0.1
-      done
-    fi
+  vantelle_start_display
+}
+
+# Starts a virtual display of our own and points DISPLAY at it; its process id
+# is left in VANTELLE_XVFB_PID. Xvfb picks a free number itself and writes it
+# back (-displayfd), so that neither a stale lock file nor another program's
+# display, whose socket may live on without its file, is ever taken for ours.
+vantelle_start_display() {
+  local number_file number=
+  number_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+  VANTELLE_XVFB_PID=$!
+  for _ in $(seq 100); do
+    number=$(tr -dc '0-9' <"$number_file")
+    [ -n "$number" ] && grep -q $'\n' "$number_file" && break
+    number=
+    kill -0 "$VANTELLE_XVFB_PID" 2>/dev/null || break
+    sleep 0.1
   done
-  echo "no display could be started" >&2
-  return 1
+  rm -f "$number_file"
+  if [ -z "$number" ]; then
+    echo "no display could be started" >&2
+    return 1
+  fi
+  export DISPLAY=:$number
+  xdpyinfo >/dev/null 2>&1
 }

@@ -57,7 +57,8 @@ vantelle_ensure_display
 export WINEPREFIX=$PWD/build/windows/wineprefix
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-[ -f "$WINEPREFIX/.vantelle-ready" ] || cmake/wine-prefix.sh "$WINEPREFIX"
+. cmake/wine-prefix-version.sh
+vantelle_prefix_ready "$WINEPREFIX" || cmake/wine-prefix.sh "$WINEPREFIX"
 
 wine "$tool" &
 tool_pid=$!

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing (as root), builds the native, the
 # sanitizer and the Windows preset, and runs all their tests, the Windows ones
-# under Wine on a virtual display when there is no display.
+# under Wine on a virtual display of their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
@@ -25,7 +25,9 @@ done
 
 echo "=== tests: windows (Wine)"
 VANTELLE_XVFB_PID=
-vantelle_ensure_display
+# A display of their own: the window tests activate windows and take the
+# keyboard focus, which must not meet a user's desktop or another run's.
+vantelle_start_display
 trap '[ -n "$VANTELLE_XVFB_PID" ] && kill "$VANTELLE_XVFB_PID" 2>/dev/null; true' EXIT
 export WINEPREFIX=$PWD/build/windows/wineprefix
 . cmake/wine-prefix-version.sh
