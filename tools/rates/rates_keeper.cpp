@@ -89,7 +89,7 @@ struct RatesKeeper::Shared {
         const std::shared_ptr<const ServedRates> served = current();
         try {
             RateHistory fetched;
-            LoadRatesBytes(result.body, settings.source, fetched);
+            LoadRatesBytes(result.body, "the file", fetched);
             if (const std::optional<std::string> refusal = RefusalOf(fetched, *served)) {
                 log("refused " + settings.source + ": " + *refusal + "; still serving " +
                     served->NewestDate());
