@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
 #include <condition_variable>
 #include <fstream>
 #include <iterator>
@@ -13,6 +15,7 @@
 #include "tests/rates/loopback_server.h"
 #include "tests/rates/rates_source.h"
 #include "tests/rates/test_connection.h"
+#include "tools/rates/conversion_answer.h"
 #include "tools/rates/saved_rates.h"
 
 namespace rates {
@@ -216,6 +219,91 @@ TEST_F(RatesKeeperTest, AnUnreachableSourceIsTriedAgainAndChangesNothing) {
               std::string("ok ") + kShippedDay + "\n");
     keeper->Stop();
     EXPECT_TRUE(data_.FileNames().empty());
+}
+
+// Many requests in flight while two sets take turns as fast as they can be
+// put in place: every answer is one set's answer, never a blend of both.
+TEST(RatesSwapTest, NoRequestSeesABlend) {
+    const std::shared_ptr<const ServedRates> older = ShippedRates();
+    const std::shared_ptr<const ServedRates> newer = ShippedRates({"eurofxref-daily.xml"});
+    const std::vector<std::string> targets = {
+        "/microservice/currency?fromCurrency=CNY&toCurrency=USD&amount=100",
+        "/microservice/currency?fromCurrency=JPY&toCurrency=GBP&amount=1000&date=2099-01-01",
+        "/healthz",
+    };
+    // What each set answers to each target.
+    std::vector<std::pair<std::string, std::string>> answers;
+    for (const std::string& target : targets) {
+        const auto answer = [&target](const ServedRates& rates) {
+            const std::string_view query = std::string_view(target).substr(target.find('?') + 1);
+            return target == "/healthz" ? "ok " + rates.Book().Date() + "\n"
+                                        : AnswerConversion(query, rates).body;
+        };
+        answers.emplace_back(answer(*older), answer(*newer));
+        ASSERT_NE(answers.back().first, answers.back().second);
+    }
+    ServerSettings settings;
+    settings.threads = 4;
+    LoopbackServer server(older, settings);
+    std::atomic<bool> clientsDone{false};
+    std::size_t swaps = 0;
+    std::thread swapper([&] {
+        while (!clientsDone) {
+            server.Server().Publish(swaps % 2 == 0 ? newer : older);
+            ++swaps;
+            std::this_thread::yield();
+        }
+    });
+    constexpr int kClients = 8;
+    constexpr int kRequestsEach = 150;
+    std::vector<int> whole(kClients, 0);
+    std::vector<std::array<int, 2>> seen(kClients, {0, 0});
+    std::vector<std::thread> clients;
+    for (int i = 0; i < kClients; ++i) {
+        clients.emplace_back([&, i] {
+            testing_support::ClientContext context;
+            std::unique_ptr<testing_support::TestConnection> connection;
+            for (int n = 0; n < kRequestsEach; ++n) {
+                // A fresh connection now and then, well within the bound.
+                if (n % 50 == 0) {
+                    connection = std::make_unique<testing_support::TestConnection>(server.Port(),
+                                                                                   context);
+                }
+                const std::size_t which = static_cast<std::size_t>(n + i) % targets.size();
+                if (!connection->Send(testing_support::ToolRequest(targets[which]))) {
+                    return;
+                }
+                const std::optional<testing_support::HttpReply> reply = connection->ReadReply();
+                if (!reply) {
+                    return;
+                }
+                if (reply->body == answers[which].first) {
+                    ++seen[i][0];
+                    ++whole[i];
+                } else if (reply->body == answers[which].second) {
+                    ++seen[i][1];
+                    ++whole[i];
+                } else {
+                    ADD_FAILURE() << targets[which] << " got " << reply->body;
+                }
+            }
+        });
+    }
+    for (std::thread& client : clients) {
+        client.join();
+    }
+    clientsDone = true;
+    swapper.join();
+    int seenOlder = 0;
+    int seenNewer = 0;
+    for (int i = 0; i < kClients; ++i) {
+        EXPECT_EQ(whole[i], kRequestsEach);
+        seenOlder += seen[i][0];
+        seenNewer += seen[i][1];
+    }
+    EXPECT_GT(swaps, 2u);
+    EXPECT_GT(seenOlder, 0);
+    EXPECT_GT(seenNewer, 0);
 }
 
 }  // namespace
