@@ -136,12 +136,9 @@ std::optional<ConversionOutcome> ReadConversionReply(std::u16string_view body,
     return std::nullopt;
 }
 
-OrFailure<ConversionOutcome> QueryConversionResult(std::u16string_view fromEntry,
-                                                   std::u16string_view toEntry,
-                                                   std::u16string_view amount,
-                                                   std::u16string_view host,
-                                                   const ExchangeLimits& limits,
-                                                   std::u16string_view date) {
+OrFailure<ConversionOutcome> QueryConversionResult(
+    std::u16string_view fromEntry, std::u16string_view toEntry, std::u16string_view amount,
+    std::u16string_view host, const ExchangeLimits& limits, std::u16string_view date) {
     std::u16string address;
     try {
         address = ConversionAddress(fromEntry, toEntry, amount, host, date);

@@ -5,10 +5,10 @@
 #include <fstream>
 
 #include "tests/rates/loopback_server.h"
+#include "tests/rates/rates_source.h"
 #include "tools/rates/conversion_answer.h"
 #include "tools/rates/fetched_rates_check.h"
 #include "tools/rates/saved_rates.h"
-#include "tests/rates/rates_source.h"
 
 namespace rates {
 namespace {
@@ -67,11 +67,11 @@ TEST(DatedConversionTest, RefusesAMalformedDate) {
     const std::shared_ptr<const ServedRates> served = ShippedRates();
     for (const char* date : {"", "2015-02-30", "2015-4-25", "20150425", "2015-04-25T00:00",
                              "2015-13-01", "+015-04-25", "2015-04-25%00"}) {
-        EXPECT_EQ(AnswerConversion(
-                      std::string("fromCurrency=CNY&toCurrency=USD&amount=100&date=") + date,
-                      *served)
-                      .body,
-                  R"({"errNum":13,"errMsg":"日期必须写成 YYYY-MM-DD，例如 2015-04-22","retData":[]})")
+        EXPECT_EQ(
+            AnswerConversion(std::string("fromCurrency=CNY&toCurrency=USD&amount=100&date=") + date,
+                             *served)
+                .body,
+            R"({"errNum":13,"errMsg":"日期必须写成 YYYY-MM-DD，例如 2015-04-22","retData":[]})")
             << date;
     }
 }
@@ -101,8 +101,9 @@ TEST(FetchedRatesCheckTest, TakesOnlyANewerOrSameDayWithEveryCurrency) {
     const std::string codes =
         "USD,JPY,CZK,DKK,GBP,HUF,PLN,RON,SEK,CHF,ISK,NOK,TRY,AUD,BRL,CAD,CNY,HKD,IDR,ILS,INR,KRW,"
         "MXN,MYR,NZD,PHP,SGD,THB,ZAR";
-    const std::string rates = "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,"
-                              "25,26,27,28,29";
+    const std::string rates =
+        "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,"
+        "25,26,27,28,29";
     struct Case {
         std::string csv;
         std::optional<std::string> refusal;
@@ -133,9 +134,9 @@ TEST(SavedRatesTest, ListsTheSavedFilesByDateAndNothingElse) {
         const std::u8string name = file.filename().u8string();
         names.emplace_back(name.begin(), name.end());
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"eurofxref-2026-03-02.csv.gz",
-                                               "eurofxref-2026-04-01.csv",
-                                               "eurofxref-2026-05-28.xml"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"eurofxref-2026-03-02.csv.gz", "eurofxref-2026-04-01.csv",
+                                        "eurofxref-2026-05-28.xml"}));
     EXPECT_TRUE(SavedRatesFiles(data.Path() / "absent").empty());
 }
 

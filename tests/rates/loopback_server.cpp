@@ -31,8 +31,8 @@ std::shared_ptr<const ServedRates> ShippedRates(const std::vector<std::string>& 
 
 LoopbackServer::LoopbackServer(RateBook book, std::string latestVersion, ServerSettings settings)
     : server_(
-          std::move(book), std::move(latestVersion),
-          [this](std::string_view line) { Take(line); }, settings) {
+          std::move(book), std::move(latestVersion), [this](std::string_view line) { Take(line); },
+          settings) {
     Begin();
 }
 

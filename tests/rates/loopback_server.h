@@ -30,8 +30,7 @@ class LoopbackServer {
   public:
     explicit LoopbackServer(RateBook book, std::string latestVersion = "1.01.20150422",
                             ServerSettings settings = {});
-    explicit LoopbackServer(std::shared_ptr<const ServedRates> rates,
-                            ServerSettings settings = {});
+    explicit LoopbackServer(std::shared_ptr<const ServedRates> rates, ServerSettings settings = {});
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;

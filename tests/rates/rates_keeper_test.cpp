@@ -153,8 +153,9 @@ TEST_F(RatesKeeperTest, TakesANewerFileWhileServingAndKeepsTheHistory) {
 // as does the data directory.
 TEST_F(RatesKeeperTest, RefusesBadFilesAndKeepsTheLastGoodSet) {
     std::string withoutUsd = Daily();
-    withoutUsd.erase(withoutUsd.find("<Cube currency='USD'"),
-                     withoutUsd.find("<Cube currency='JPY'") - withoutUsd.find("<Cube currency='USD'"));
+    withoutUsd.erase(
+        withoutUsd.find("<Cube currency='USD'"),
+        withoutUsd.find("<Cube currency='JPY'") - withoutUsd.find("<Cube currency='USD'"));
     std::string negative = Daily();
     negative.replace(negative.find("rate='1.1"), 9, "rate='-1.1");
     struct Case {
@@ -266,8 +267,8 @@ TEST(RatesSwapTest, NoRequestSeesABlend) {
             for (int n = 0; n < kRequestsEach; ++n) {
                 // A fresh connection now and then, well within the bound.
                 if (n % 50 == 0) {
-                    connection = std::make_unique<testing_support::TestConnection>(server.Port(),
-                                                                                   context);
+                    connection =
+                        std::make_unique<testing_support::TestConnection>(server.Port(), context);
                 }
                 const std::size_t which = static_cast<std::size_t>(n + i) % targets.size();
                 if (!connection->Send(testing_support::ToolRequest(targets[which]))) {

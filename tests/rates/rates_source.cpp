@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <random>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -64,8 +64,8 @@ struct RatesSource::Server {
 
     net::awaitable<void> Answer(tcp::socket socket) {
         std::string head;
-        auto [error, size] =
-            co_await net::async_read_until(socket, net::dynamic_buffer(head), "\r\n\r\n", kAwaitable);
+        auto [error, size] = co_await net::async_read_until(socket, net::dynamic_buffer(head),
+                                                            "\r\n\r\n", kAwaitable);
         if (error) {
             co_return;
         }
@@ -78,8 +78,8 @@ struct RatesSource::Server {
             conditions.push_back(condition);
             now = manner;
             if (condition == etag && manner == SourceManner::Whole) {
-                reply = "HTTP/1.1 304 Not Modified\r\nETag: " + etag +
-                        "\r\nConnection: close\r\n\r\n";
+                reply =
+                    "HTTP/1.1 304 Not Modified\r\nETag: " + etag + "\r\nConnection: close\r\n\r\n";
             } else {
                 const std::string sent =
                     manner == SourceManner::CutShort ? file.substr(0, file.size() / 2) : file;
