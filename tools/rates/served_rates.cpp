@@ -11,8 +11,9 @@ ServedRates::ServedRates(std::shared_ptr<const RateHistory> history,
         throw std::invalid_argument("no rates at all");
     }
     newest_ = std::make_shared<const RateBook>(*history_, history_->NewestDate());
-    book_ = date && *date != newest_->Date() ? std::make_shared<const RateBook>(*history_, *date)
-                                             : newest_;
+    book_ = date && *date != newest_->Date()
+                ? std::make_shared<const RateBook>(*history_, *date, *newest_)
+                : newest_;
 }
 
 ServedRates::ServedRates(RateBook book, std::string origin)
@@ -45,7 +46,7 @@ std::variant<std::shared_ptr<const RateBook>, ServiceError> ServedRates::BookOn(
     if (*day == book_->Date()) {
         return book_;
     }
-    return std::make_shared<const RateBook>(*history_, *day);
+    return std::make_shared<const RateBook>(*history_, *day, *book_);
 }
 
 std::string ServedRates::Summary() const {
