@@ -225,8 +225,8 @@ TEST(RatesProgramTest, TakesUpNewerRatesAndServesThemSavedAfterARestart) {
         EXPECT_TRUE(child.WaitForErrorLine("refused " + source.Address(), kPatience))
             << child.ErrorText();
         EXPECT_EQ(testing_support::Get(port, "/healthz").body, "ok 2026-05-28\n");
-        ASSERT_TRUE(child.AskToStop(StopRequest::Interrupt));
-        EXPECT_EQ(child.Wait(kPatience), 0) << child.ErrorText();
+        // Ended without a word (under Wine a test program can send Ctrl+C
+        // only once, and the stop tests have it): what was saved stays.
     }
     ChildProcess child(kProgram, {"--listen", "127.0.0.1:0", "--source", UnreachableSource(),
                                   "--data-dir", dataDirectory});
