@@ -172,11 +172,11 @@ std::string UsageText() {
            "                          there when it is there)\n"
            "  --date YYYY-MM-DD       serve the rates of this date when a request names\n"
            "                          none (default: the newest)\n"
-           "  --source URL            where newer rates are fetched from while serving\n"
-           "                          (default " +
+           "  --source URL            where newer rates are fetched from while serving, or\n"
+           "                          none for nowhere (default: the ECB's daily file,\n"
+           "                          " +
            std::string(kEcbDailyAddress) +
-           ";\n"
-           "                          none: never)\n"
+           ")\n"
            "  --refresh SECONDS       how often the source is looked at (default 3600)\n"
            "  --data-dir DIR          where fetched rates are kept and read at start\n"
            "                          (default $XDG_DATA_HOME/vantelle, else\n"
