@@ -247,7 +247,7 @@ TEST(RatesSwapTest, NoRequestSeesABlend) {
     settings.threads = 4;
     LoopbackServer server(older, settings);
     std::atomic<bool> clientsDone{false};
-    std::size_t swaps = 0;
+    std::atomic<std::size_t> swaps{0};
     std::thread swapper([&] {
         while (!clientsDone) {
             server.Server().Publish(swaps % 2 == 0 ? newer : older);
@@ -255,6 +255,10 @@ TEST(RatesSwapTest, NoRequestSeesABlend) {
             std::this_thread::yield();
         }
     });
+    // The swaps are under way before the first request.
+    while (swaps < 2) {
+        std::this_thread::yield();
+    }
     constexpr int kClients = 8;
     constexpr int kRequestsEach = 150;
     std::vector<int> whole(kClients, 0);
@@ -302,7 +306,7 @@ TEST(RatesSwapTest, NoRequestSeesABlend) {
         seenOlder += seen[i][0];
         seenNewer += seen[i][1];
     }
-    EXPECT_GT(swaps, 2u);
+    EXPECT_GT(swaps.load(), 2u);
     EXPECT_GT(seenOlder, 0);
     EXPECT_GT(seenNewer, 0);
 }
