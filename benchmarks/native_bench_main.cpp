@@ -11,5 +11,6 @@ int main(int argc, char** argv) {
                                     {"Exchange", "Vantelle", "libcurl", 1.0},
                                     {"Large16MiB", "Vantelle", "recv", 2.0},
                                     {"Large16MiB", "Vantelle", "recv-fresh", 2.0},
+                                    {"DatedConversion", "PastDay", "Newest", 5.0},
                                 });
 }

@@ -60,7 +60,8 @@ std::u16string WithoutQuotesAndColons(std::u16string_view text) {
 }  // namespace
 
 std::u16string ConversionAddress(std::u16string_view fromEntry, std::u16string_view toEntry,
-                                 std::u16string_view amount, std::u16string_view host) {
+                                 std::u16string_view amount, std::u16string_view host,
+                                 std::u16string_view date) {
     const std::u16string fromCode = Piece(fromEntry, kCodePiece);
     const std::u16string toCode = Piece(toEntry, kCodePiece);
     std::u16string address = u"http://";
@@ -71,6 +72,10 @@ std::u16string ConversionAddress(std::u16string_view fromEntry, std::u16string_v
     address += toCode;
     address += u"&amount=";
     address += amount;
+    if (!date.empty()) {
+        address += u"&date=";
+        address += date;
+    }
     return address;
 }
 
@@ -131,14 +136,12 @@ std::optional<ConversionOutcome> ReadConversionReply(std::u16string_view body,
     return std::nullopt;
 }
 
-OrFailure<ConversionOutcome> QueryConversionResult(std::u16string_view fromEntry,
-                                                   std::u16string_view toEntry,
-                                                   std::u16string_view amount,
-                                                   std::u16string_view host,
-                                                   const ExchangeLimits& limits) {
+OrFailure<ConversionOutcome> QueryConversionResult(
+    std::u16string_view fromEntry, std::u16string_view toEntry, std::u16string_view amount,
+    std::u16string_view host, const ExchangeLimits& limits, std::u16string_view date) {
     std::u16string address;
     try {
-        address = ConversionAddress(fromEntry, toEntry, amount, host);
+        address = ConversionAddress(fromEntry, toEntry, amount, host, date);
     } catch (const std::out_of_range&) {
         return ConversionFailure{FailureKind::Request, u"a currency entry has no code"};
     }

@@ -23,10 +23,12 @@ struct ConversionOutcome {
 inline constexpr std::u16string_view kResultSeparator = u"-----------------------------------";
 
 // "http://HOST/microservice/currency?fromCurrency=FROM&toCurrency=TO&amount=AMOUNT",
-// with the codes taken from the entries and the amount exactly as typed.
+// with the codes taken from the entries and the amount exactly as typed, and
+// "&date=DATE" after it when a date is given (the window never gives one).
 // Throws std::out_of_range when an entry has no code piece.
 std::u16string ConversionAddress(std::u16string_view fromEntry, std::u16string_view toEntry,
-                                 std::u16string_view amount, std::u16string_view host);
+                                 std::u16string_view amount, std::u16string_view host,
+                                 std::u16string_view date = {});
 
 // Reads a reply body into the outcome. A body that is not a JSON object with
 // a `retData` of at least seven entries gives the reason instead: NotJson
@@ -50,7 +52,8 @@ OrFailure<ConversionOutcome> QueryConversionResult(std::u16string_view fromEntry
                                                    std::u16string_view toEntry,
                                                    std::u16string_view amount,
                                                    std::u16string_view host = ConversionServiceHost,
-                                                   const ExchangeLimits& limits = {});
+                                                   const ExchangeLimits& limits = {},
+                                                   std::u16string_view date = {});
 
 // Both texts or nothing: every failure on the way ends the query silently,
 // which is all the window needs.

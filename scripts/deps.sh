@@ -3,7 +3,7 @@
 # the tool need and that are not there yet. Sourced by the other scripts.
 vantelle_packages=(
   cmake ninja-build pkg-config g++ clang git libgtest-dev googletest libbenchmark-dev zlib1g-dev
-  libboost1.81-dev g++-mingw-w64-x86-64 libz-mingw-w64-dev
+  libboost1.81-dev libcurl4-openssl-dev g++-mingw-w64-x86-64 libz-mingw-w64-dev
   wine wine64 xvfb xauth fonts-wqy-zenhei imagemagick procps python3
 )
 

@@ -77,7 +77,7 @@ CONF
 pids+=($!)
 
 rates_port=$(free_port)
-"${on_server[@]}" "$server" --listen "127.0.0.1:$rates_port" --threads 1 2>"$work/rates.log" &
+"${on_server[@]}" "$server" --listen "127.0.0.1:$rates_port" --threads 1 --source none --data-dir "$work/data" 2>"$work/rates.log" &
 rates_pid=$!
 pids+=($rates_pid)
 for _ in $(seq 100); do
@@ -100,7 +100,7 @@ for _ in range(11):
 print("%.1f" % statistics.median(runs))
 PY
 }
-check_ms=$(time_of "$server" --check)
+check_ms=$(time_of "$server" --check --source none --data-dir "$work/data")
 gzip_ms=$(time_of gzip -dc "$(dirname "$server")/eurofxref-hist.csv.gz")
 echo "median of 11: vantelle-rates --check $check_ms ms, gzip -dc $gzip_ms ms, ratio $(divide "$check_ms" "$gzip_ms")"
 

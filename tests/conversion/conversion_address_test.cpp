@@ -29,6 +29,12 @@ TEST(ConversionAddress, CarriesTheCodesAndTheAmountExactlyAsTyped) {
     }
 }
 
+TEST(ConversionAddress, PutsAGivenDateLast) {
+    EXPECT_EQ(ConversionAddress(u"人民币 CNY", u"美元 USD", u"100", kHost, u"2015-04-25"),
+              u"http://rates.example:8631/microservice/currency"
+              u"?fromCurrency=CNY&toCurrency=USD&amount=100&date=2015-04-25");
+}
+
 TEST(ConversionAddress, AnEntryWithoutCodePieceIsAFailure) {
     EXPECT_THROW(ConversionAddress(u"CNY", u"美元 USD", u"1", kHost), std::out_of_range);
     EXPECT_THROW(ConversionAddress(u"人民币 CNY", u"", u"1", kHost), std::out_of_range);

@@ -35,13 +35,19 @@ class ChildProcess {
                                                 std::chrono::milliseconds timeout);
     // False when the request could not be delivered.
     bool AskToStop(StopRequest request);
+#ifndef _WIN32
+    // SIGHUP; false when it could not be delivered.
+    bool AskToReload();
+#endif
     // The exit status once the child has ended within `timeout`; -1 when it
     // did not, or was ended by a signal.
     int Wait(std::chrono::milliseconds timeout);
     // Everything the child wrote to standard output (read after it ended).
     std::string StandardOutput();
     // Everything read from standard error so far, and the rest once it ended.
-    const std::string& ErrorText() const { return errorText_; }
+    const std::string& ErrorText() const {
+        return errorText_;
+    }
 
   private:
     // Appends what comes next on standard error to errorBuffer_ and

@@ -95,6 +95,13 @@ bool ChildProcess::ReadMoreError(std::chrono::milliseconds timeout) {
     return true;
 }
 
+bool ChildProcess::AskToReload() {
+    if (process_->reaped) {
+        return false;
+    }
+    return kill(process_->pid, SIGHUP) == 0;
+}
+
 bool ChildProcess::AskToStop(StopRequest request) {
     if (process_->reaped) {
         return false;

@@ -21,17 +21,37 @@ RateBook HistoryBook(const std::string& date) {
     return MakeRateBook(ShippedHistory(), date);
 }
 
+std::shared_ptr<const ServedRates> ShippedRates(const std::vector<std::string>& files) {
+    auto history = std::make_shared<RateHistory>(ShippedHistory());
+    for (const std::string& file : files) {
+        LoadRatesFile(std::string(VANTELLE_RATES_FIXTURES) + "/" + file, *history);
+    }
+    return std::make_shared<const ServedRates>(std::move(history), std::nullopt, "the test");
+}
+
 LoopbackServer::LoopbackServer(RateBook book, std::string latestVersion, ServerSettings settings)
     : server_(
-          std::move(book), std::move(latestVersion),
-          [this](std::string_view line) {
-              {
-                  const std::lock_guard lock(logMutex_);
-                  log_.emplace_back(line);
-              }
-              logged_.notify_all();
-          },
+          std::move(book), std::move(latestVersion), [this](std::string_view line) { Take(line); },
           settings) {
+    Begin();
+}
+
+LoopbackServer::LoopbackServer(std::shared_ptr<const ServedRates> rates, ServerSettings settings)
+    : server_(
+          std::move(rates), "1.01.20150422", [this](std::string_view line) { Take(line); },
+          settings) {
+    Begin();
+}
+
+void LoopbackServer::Take(std::string_view line) {
+    {
+        const std::lock_guard lock(logMutex_);
+        log_.emplace_back(line);
+    }
+    logged_.notify_all();
+}
+
+void LoopbackServer::Begin() {
     port_ = server_.Bind({"127.0.0.1", 0});
     thread_ = std::thread([this] { server_.Run(); });
 }

@@ -11,6 +11,7 @@
 #include "tools/rates/rate_book.h"
 #include "tools/rates/rate_history.h"
 #include "tools/rates/rates_server.h"
+#include "tools/rates/served_rates.h"
 
 namespace rates::testing_support {
 
@@ -21,16 +22,21 @@ const RateHistory& ShippedHistory();
 RateBook ShippedBook();
 // The book of `date` in it.
 RateBook HistoryBook(const std::string& date);
+// A copy of it, with the days of `files` of the fixtures added, served from
+// its newest day.
+std::shared_ptr<const ServedRates> ShippedRates(const std::vector<std::string>& files = {});
 
 class LoopbackServer {
   public:
     explicit LoopbackServer(RateBook book, std::string latestVersion = "1.01.20150422",
                             ServerSettings settings = {});
+    explicit LoopbackServer(std::shared_ptr<const ServedRates> rates, ServerSettings settings = {});
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
 
     int Port() const { return port_; }
+    RatesServer& Server() { return server_; }
     // "127.0.0.1:PORT", as the tool's host setting would name it.
     std::u16string Host() const;
     // The access lines so far, once there are `count` of them or 5 s have
@@ -41,6 +47,9 @@ class LoopbackServer {
     size_t WaitForOpenConnections(size_t count) const;
 
   private:
+    void Begin();
+    void Take(std::string_view line);
+
     mutable std::mutex logMutex_;
     mutable std::condition_variable logged_;
     std::vector<std::string> log_;

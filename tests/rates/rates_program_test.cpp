@@ -1,14 +1,22 @@
 // The built vantelle-rates program: start-up with the history beside it,
-// its access log, a clean end when asked to stop, its failures, and
-// vantelle-convert against it.
+// its access log, a clean end when asked to stop, its failures, rates
+// fetched while serving and kept for the next start, and vantelle-convert
+// against it. Every run is told a data directory of its own and a source on
+// loopback or none, so that nothing reaches beyond this machine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/rates/child_process.h"
+#include "tests/rates/rates_source.h"
 #include "tests/rates/test_connection.h"
+#include "tools/rates/rate_history.h"
 
 namespace rates {
 namespace {
@@ -24,6 +32,27 @@ const std::string kFixture = std::string(VANTELLE_RATES_FIXTURES) + "/eurofxref-
 constexpr const char* kCnyToUsd =
     "/microservice/currency?fromCurrency=CNY&toCurrency=USD&amount=100";
 constexpr milliseconds kPatience{20'000};
+
+// A data directory of this test program's own, for runs that write none.
+std::string UnusedDataDirectory() {
+    static const testing_support::ScratchDirectory scratch;
+    return DisplayName(scratch.Path() / "unused");
+}
+
+// `arguments`, then no fetching and a data directory of nothing, unless
+// `arguments` name a source or a data directory.
+std::vector<std::string> Quiet(std::vector<std::string> arguments) {
+    const auto names = [&arguments](const char* option) {
+        return std::find(arguments.begin(), arguments.end(), option) != arguments.end();
+    };
+    if (!names("--source")) {
+        arguments.insert(arguments.end(), {"--source", "none"});
+    }
+    if (!names("--data-dir")) {
+        arguments.insert(arguments.end(), {"--data-dir", UnusedDataDirectory()});
+    }
+    return arguments;
+}
 
 // Reads the port that the program announces for --listen 127.0.0.1:0.
 int ListeningPort(ChildProcess& child) {
@@ -43,7 +72,7 @@ std::string RequestName(const testing::TestParamInfo<StopRequest>& info) {
 }
 
 TEST_P(StopRequestTest, ServesLogsAndEndsCleanly) {
-    ChildProcess child(kProgram, {"--listen", "127.0.0.1:0", "--rates", kFixture});
+    ChildProcess child(kProgram, Quiet({"--listen", "127.0.0.1:0", "--rates", kFixture}));
     const int port = ListeningPort(child);
     ASSERT_GT(port, 0);
     const HttpReply reply = testing_support::Get(port, kCnyToUsd);
@@ -83,7 +112,7 @@ TEST(RatesProgramTest, ServesTheDateAskedForFromTheShippedHistory) {
             Case{"1999-01-04",
                  R"({"errNum":4,"errMsg":"暂不支持货币 CNY：没有它的参考汇率","retData":[]})"},
         }) {
-        ChildProcess child(kProgram, {"--listen=127.0.0.1:0", "--date", c.date});
+        ChildProcess child(kProgram, Quiet({"--listen=127.0.0.1:0", "--date", c.date}));
         const int port = ListeningPort(child);
         ASSERT_GT(port, 0);
         EXPECT_EQ(testing_support::Get(port, kCnyToUsd).body, c.body);
@@ -94,7 +123,7 @@ TEST(RatesProgramTest, ServesTheDateAskedForFromTheShippedHistory) {
 // Beside 200 clients that sent half a request and wait, the program answers
 // at once.
 TEST(RatesProgramTest, ServesBesideHalfSentHeads) {
-    ChildProcess child(kProgram, {"--listen", "127.0.0.1:0", "--rates", kFixture});
+    ChildProcess child(kProgram, Quiet({"--listen", "127.0.0.1:0", "--rates", kFixture}));
     const int port = ListeningPort(child);
     ASSERT_GT(port, 0);
     std::vector<std::unique_ptr<TestConnection>> idle;
@@ -110,7 +139,7 @@ TEST(RatesProgramTest, ServesBesideHalfSentHeads) {
 }
 
 TEST(RatesProgramTest, ChecksTheShippedRates) {
-    ChildProcess child(kProgram, {"--check"});
+    ChildProcess child(kProgram, Quiet({"--check"}));
     EXPECT_EQ(child.Wait(kPatience), 0);
     EXPECT_NE(child.ErrorText().find("vantelle-rates: rates of 20"), std::string::npos)
         << child.ErrorText();
@@ -128,29 +157,133 @@ TEST(RatesProgramTest, FailsClearly) {
              Case{{"--rates", "/nonexistent.xml"}, 1, "/nonexistent.xml: cannot be opened"},
              Case{{"--date", "2015-04-25"}, 1, "no rates for 2015-04-25"},
              Case{{"--threads", "100"}, 2, "--threads wants a number from 1 to 64"},
+             Case{{"--source", "ftp://127.0.0.1/d.xml"}, 2, "--source wants an http:// or"},
+             Case{{"--source", "http://127.0.0.1/a b"}, 2, "--source wants an http:// or"},
+             Case{{"--refresh", "0"}, 2, "--refresh wants seconds from 1 to 604800"},
+             Case{{"--data-dir="}, 2, "--data-dir wants a directory"},
              Case{{"--listen", "192.0.2.1:1", "--rates", kFixture},
                   1,
                   "cannot listen on 192.0.2.1:1"},
          }) {
-        ChildProcess child(kProgram, c.arguments);
+        ChildProcess child(kProgram, Quiet(c.arguments));
         EXPECT_EQ(child.Wait(kPatience), c.exitStatus) << c.arguments[0];
         EXPECT_NE(child.ErrorText().find(c.message), std::string::npos) << child.ErrorText();
     }
 }
 
+// The date /healthz names, once it is `date` or the patience ran out.
+std::string WaitForServedDate(int port, const std::string& date) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    std::string served;
+    do {
+        served = testing_support::Get(port, "/healthz").body;
+        if (served == "ok " + date + "\n") {
+            return date;
+        }
+        std::this_thread::sleep_for(milliseconds(20));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return served;
+}
+
+// An address on loopback where nothing listens (any more).
+std::string UnreachableSource() {
+    const testing_support::RatesSource gone;
+    return gone.Address();
+}
+
+// With no options but where to listen: the shipped history, every day of it.
+TEST(RatesProgramTest, ConvertsOnTheFirstDayFromTheShippedHistory) {
+    ChildProcess child(kProgram, Quiet({"--listen", "127.0.0.1:0"}));
+    const int port = ListeningPort(child);
+    ASSERT_GT(port, 0);
+    EXPECT_EQ(testing_support::Get(port,
+                                   "/microservice/currency?fromCurrency=USD&toCurrency=JPY&"
+                                   "amount=100&date=1999-01-04")
+                  .body,
+              R"({"errNum":0,"errMsg":"success","retData":{"date":"1999-01-04","time":"16:00:00",)"
+              R"("fromCurrency":"USD","amount":100,"toCurrency":"JPY","currency":113.4363,)"
+              R"("convertedamount":11343.63}})");
+}
+
+// Started with a source, it takes up the newer day while serving and
+// refuses a broken file; after a restart with the source out of reach it
+// serves the day it saved at once.
+TEST(RatesProgramTest, TakesUpNewerRatesAndServesThemSavedAfterARestart) {
+    const testing_support::ScratchDirectory data;
+    const std::string dataDirectory = DisplayName(data.Path());
+    {
+        testing_support::RatesSource source;
+        source.Offer(testing_support::FixtureText("eurofxref-daily.xml"));
+        ChildProcess child(kProgram, {"--listen", "127.0.0.1:0", "--source", source.Address(),
+                                      "--refresh", "1", "--data-dir", dataDirectory});
+        const int port = ListeningPort(child);
+        ASSERT_GT(port, 0);
+        EXPECT_EQ(WaitForServedDate(port, "2026-05-28"), "2026-05-28") << child.ErrorText();
+        EXPECT_TRUE(child.WaitForErrorLine(
+            "rates of 2026-05-28 for 32 currencies from " + source.Address(), kPatience));
+        source.Offer("<gesmes:Envelope><Cube><Cube time='2026-05-29'>");
+        EXPECT_TRUE(child.WaitForErrorLine("refused " + source.Address(), kPatience))
+            << child.ErrorText();
+        EXPECT_EQ(testing_support::Get(port, "/healthz").body, "ok 2026-05-28\n");
+        // Ended without a word (under Wine a test program can send Ctrl+C
+        // only once, and the stop tests have it): what was saved stays.
+    }
+    ChildProcess child(kProgram, {"--listen", "127.0.0.1:0", "--source", UnreachableSource(),
+                                  "--data-dir", dataDirectory});
+    const int port = ListeningPort(child);
+    ASSERT_GT(port, 0);
+    EXPECT_EQ(testing_support::Get(port, "/healthz").body, "ok 2026-05-28\n");
+    EXPECT_NE(child.ErrorText().find("rates of 2026-05-28 for 32 currencies from " +
+                                     DisplayName(data.Path() / "eurofxref-2026-05-28.xml")),
+              std::string::npos)
+        << child.ErrorText();
+}
+
+#ifndef _WIN32
+TEST(RatesProgramTest, ReadsTheDataDirectoryAgainOnSigHup) {
+    const testing_support::ScratchDirectory data;
+    ChildProcess child(kProgram,
+                       Quiet({"--listen", "127.0.0.1:0", "--data-dir", DisplayName(data.Path())}));
+    const int port = ListeningPort(child);
+    ASSERT_GT(port, 0);
+    EXPECT_EQ(testing_support::Get(port, "/healthz").body, "ok 2026-02-20\n");
+    std::ofstream(data.Path() / "eurofxref-2026-05-28.xml", std::ios::binary)
+        << testing_support::FixtureText("eurofxref-daily.xml");
+    ASSERT_TRUE(child.AskToReload());
+    EXPECT_EQ(WaitForServedDate(port, "2026-05-28"), "2026-05-28") << child.ErrorText();
+}
+#endif
+
 #ifdef VANTELLE_CONVERT_PROGRAM
 TEST(RatesProgramTest, TheCommandLineConverterConvertsThroughIt) {
-    ChildProcess server(kProgram, {"--listen", "127.0.0.1:0", "--rates", kFixture});
+    ChildProcess server(kProgram, Quiet({"--listen", "127.0.0.1:0"}));
     const int port = ListeningPort(server);
     ASSERT_GT(port, 0);
-    ChildProcess convert(VANTELLE_CONVERT_PROGRAM,
-                         {"--host", "127.0.0.1:" + std::to_string(port), "CNY", "USD", "100"});
-    EXPECT_EQ(convert.Wait(kPatience), 0) << convert.ErrorText();
-    EXPECT_EQ(convert.StandardOutput(),
-              "100人民币 可兑换14.47美元 \n汇率 0.144746\n数据参考时间:2026-02-20\n");
-    ChildProcess refused(VANTELLE_CONVERT_PROGRAM,
-                         {"--host", "127.0.0.1:" + std::to_string(port), "TWD", "USD", "100"});
-    EXPECT_EQ(refused.Wait(kPatience), 1);
+    const std::string host = "127.0.0.1:" + std::to_string(port);
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitStatus;
+        const char* output;
+    };
+    for (const Case& c : {
+             Case{{"CNY", "USD", "100"},
+                  0,
+                  "100人民币 可兑换14.47美元 \n汇率 0.144746\n数据参考时间:2026-02-20\n"},
+             // A Saturday: the Friday's rates.
+             Case{{"--date", "2015-04-25", "CNY", "USD", "100"},
+                  0,
+                  "100人民币 可兑换16.14美元 \n汇率 0.161425\n数据参考时间:2015-04-24\n"},
+             Case{{"--date", "2005-03-31", "CNY", "USD", "100"}, 1, ""},
+             Case{{"--date", "1998-12-31", "CNY", "USD", "100"}, 1, ""},
+             Case{{"--date", "2015-4-25", "CNY", "USD", "100"}, 2, ""},
+             Case{{"TWD", "USD", "100"}, 1, ""},
+         }) {
+        std::vector<std::string> arguments = {"--host", host};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        ChildProcess convert(VANTELLE_CONVERT_PROGRAM, arguments);
+        EXPECT_EQ(convert.Wait(kPatience), c.exitStatus) << convert.ErrorText();
+        EXPECT_EQ(convert.StandardOutput(), c.output);
+    }
 }
 #endif
 

@@ -7,14 +7,14 @@
 namespace rates {
 namespace {
 
-RateBook FixtureBook() {
+ServedRates FixtureRates() {
     RateHistory history;
     history.Add(ReadEcbCsv("Date,USD,CNY,\n2026-02-20,1.25,8,\n"));
-    return RateBook(history, "2026-02-20");
+    return ServedRates(RateBook(history, "2026-02-20"));
 }
 
 TEST(RoutesTest, SendsEachPathToItsAnswer) {
-    const RateBook book = FixtureBook();
+    const ServedRates book = FixtureRates();
     struct Case {
         const char* method;
         const char* target;
@@ -44,7 +44,7 @@ TEST(RoutesTest, SendsEachPathToItsAnswer) {
 // The query is read with its spaces: an error of the parameter that holds
 // them, and never a success for what a cut would leave.
 TEST(RoutesTest, ReadsASpacedTargetWhole) {
-    const RateBook book = FixtureBook();
+    const ServedRates book = FixtureRates();
     struct Case {
         const char* target;
         int status;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/rtl/text.h"
 #include "settings.h"
 #include "tools/convert/convert_command.h"
 
@@ -38,6 +39,34 @@ TEST(ParseArguments, ReadsHostCurrenciesAndAmount) {
     EXPECT_EQ(parsed.request->amount, u"1 000");
 }
 
+TEST(ParseArguments, TakesADateOnlyInItsShape) {
+    struct Case {
+        std::u16string_view date;
+        bool taken;
+    };
+    for (const Case& c : {
+             Case{u"2015-04-25", true},
+             // A day that no calendar has is the service's to refuse.
+             Case{u"2015-02-30", true},
+             Case{u"2015-4-25", false},
+             Case{u"20150425", false},
+             Case{u"2015-04-25x", false},
+             Case{u"2015/04/25", false},
+             Case{u"２０１５-04-25", false},
+             Case{u"2015-04-25&x=1", false},
+             Case{u"", false},
+         }) {
+        const ParsedArguments parsed =
+            ParseArguments({u"--date", std::u16string(c.date), u"CNY", u"USD", u"1"});
+        EXPECT_EQ(parsed.request.has_value(), c.taken) << rtl::Utf16ToUtf8(c.date);
+        if (parsed.request) {
+            EXPECT_EQ(parsed.request->date, c.date);
+        }
+    }
+    EXPECT_EQ(ParseArguments({u"CNY", u"USD", u"1"}).request->date, u"");
+    EXPECT_FALSE(ParseArguments({u"CNY", u"USD", u"1", u"--date"}).request);
+}
+
 TEST(ParseArguments, DefaultsToTheBuildsServiceHostAndKeepsOddAmounts) {
     for (const std::u16string amount : {u"-5", u"", u"abc", u"一百"}) {
         const ParsedArguments parsed = ParseArguments({u"CNY", u"USD", amount});
@@ -59,6 +88,8 @@ TEST(ParseArguments, RefusesBadUsage) {
         {u"--host", u"", u"CNY", u"USD", u"1"},
         {u"--host", u"a\r\nX: y", u"CNY", u"USD", u"1"},
         {u"--verbose", u"CNY", u"USD", u"1"},
+        {u"--date", u"25.04.2015", u"CNY", u"USD", u"1"},
+        {u"CNY", u"USD", u"1", u"--date"},
     };
     for (const auto& arguments : cases) {
         const CommandResult result = RunConvertCommand(arguments);

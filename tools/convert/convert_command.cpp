@@ -12,11 +12,12 @@ namespace convert_tool {
 namespace {
 
 constexpr std::string_view kUsageLine =
-    "usage: vantelle-convert [--host HOST[:PORT]] FROM TO AMOUNT";
+    "usage: vantelle-convert [--host HOST[:PORT]] [--date YYYY-MM-DD] FROM TO AMOUNT";
 constexpr std::string_view kHelp =
     "\n"
     "  FROM, TO  a currency code such as CNY, or a whole entry such as \"人民币 CNY\"\n"
     "  AMOUNT    sent to the conversion service exactly as given\n"
+    "  --date    convert with the rates of that day (the nearest earlier one with rates)\n"
     "Prints the amount line, the rate line and the reference date.\n"
     "Exit status: 0 converted, 1 no conversion (standard error says why), 2 bad usage.\n";
 
@@ -70,6 +71,20 @@ std::string Quoted(std::u16string_view argument) {
     return quoted;
 }
 
+// YYYY-MM-DD in digits; whether it is a real day is for the service to say.
+bool IsDateShape(std::u16string_view text) {
+    if (text.size() != 10) {
+        return false;
+    }
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool dash = i == 4 || i == 7;
+        if (dash ? text[i] != u'-' : (text[i] < u'0' || text[i] > u'9')) {
+            return false;
+        }
+    }
+    return true;
+}
+
 ParsedArguments UsageError(std::string message) {
     ParsedArguments parsed;
     parsed.error = std::move(message);
@@ -90,6 +105,7 @@ std::optional<std::u16string> ResolveCurrency(std::u16string_view codeOrEntry) {
 
 ParsedArguments ParseArguments(const std::vector<std::u16string>& arguments) {
     std::u16string host = ConversionServiceHost;
+    std::u16string date;
     std::vector<std::u16string_view> positional;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::u16string& argument = arguments[i];
@@ -105,6 +121,14 @@ ParsedArguments ParseArguments(const std::vector<std::u16string>& arguments) {
             host = arguments[++i];
             if (!IsPlausibleHost(host)) {
                 return UsageError("not a host: " + Quoted(host));
+            }
+        } else if (argument == u"--date") {
+            if (i + 1 == arguments.size()) {
+                return UsageError("--date needs a value");
+            }
+            date = arguments[++i];
+            if (!IsDateShape(date)) {
+                return UsageError("not a date written YYYY-MM-DD: " + Quoted(date));
             }
         } else if (argument == u"--") {
             positional.insert(positional.end(),
@@ -130,7 +154,7 @@ ParsedArguments ParseArguments(const std::vector<std::u16string>& arguments) {
         return UsageError("unknown currency: " + Quoted(positional[1]));
     }
     ParsedArguments parsed;
-    parsed.request = ConvertRequest{host, *from, *to, std::u16string(positional[2])};
+    parsed.request = ConvertRequest{host, *from, *to, std::u16string(positional[2]), date};
     return parsed;
 }
 
@@ -145,8 +169,8 @@ CommandResult RunConvertCommand(const std::vector<std::u16string>& arguments) {
                 "vantelle-convert: " + parsed.error + "; " + std::string(kUsageLine) + "\n"};
     }
     const ConvertRequest& request = *parsed.request;
-    const auto result = conversion::QueryConversionResult(request.fromEntry, request.toEntry,
-                                                          request.amount, request.host);
+    const auto result = conversion::QueryConversionResult(
+        request.fromEntry, request.toEntry, request.amount, request.host, {}, request.date);
     const auto* outcome = std::get_if<conversion::ConversionOutcome>(&result);
     if (outcome == nullptr) {
         const auto& failure = std::get<conversion::ConversionFailure>(result);

@@ -1,11 +1,12 @@
 // vantelle-convert: the scriptable face of the window's convert command.
 //
-//   vantelle-convert [--host HOST[:PORT]] FROM TO AMOUNT
+//   vantelle-convert [--host HOST[:PORT]] [--date YYYY-MM-DD] FROM TO AMOUNT
 //
 // FROM and TO are a catalogue code ("CNY", any letter case) or a whole entry
 // ("人民币 CNY"); AMOUNT goes to the service exactly as given. Output is UTF-8,
 // one line each for the two lines of the result and the date, each ending in
-// a line feed. Scripts rely on it: keep it stable.
+// a line feed. With --date the service converts with the rates of that day
+// (or the nearest earlier one it has). Scripts rely on it: keep it stable.
 #pragma once
 
 #include <optional>
@@ -24,6 +25,8 @@ struct ConvertRequest {
     std::u16string fromEntry;
     std::u16string toEntry;
     std::u16string amount;
+    // YYYY-MM-DD, or empty for the service's newest rates.
+    std::u16string date;
 };
 
 struct CommandResult {

@@ -36,6 +36,29 @@ std::optional<std::size_t> ParseThreads(std::string_view text) {
     return threads;
 }
 
+// An address the fetcher may take: http or https, and nothing in it that
+// could break a request line.
+bool IsSourceAddress(std::string_view text) {
+    if (!text.starts_with("http://") && !text.starts_with("https://")) {
+        return false;
+    }
+    const std::size_t rest = text.find("//") + 2;
+    return text.size() > rest && text.size() <= 2048 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c > ' ' && c < 0x7F; });
+}
+
+std::optional<std::chrono::seconds> ParseRefresh(std::string_view text) {
+    if (text.empty() || text.size() > 7 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    const std::chrono::seconds seconds{std::stol(std::string(text))};
+    if (seconds < std::chrono::seconds{1} || seconds > kMaxRefreshInterval) {
+        return std::nullopt;
+    }
+    return seconds;
+}
+
 std::optional<UsageError> Apply(std::string_view name, std::string_view value, Options& options) {
     if (name == "--listen") {
         const std::optional<ListenAddress> address = ParseListenAddress(value);
@@ -65,13 +88,34 @@ std::optional<UsageError> Apply(std::string_view name, std::string_view value, O
             return UsageError{"--threads wants a number from 1 to " + std::to_string(kMaxThreads)};
         }
         options.threads = *threads;
+    } else if (name == "--source") {
+        if (value == "none") {
+            options.source.clear();
+        } else if (IsSourceAddress(value)) {
+            options.source = std::string(value);
+        } else {
+            return UsageError{"--source wants an http:// or https:// address, or none"};
+        }
+    } else if (name == "--refresh") {
+        const std::optional<std::chrono::seconds> refresh = ParseRefresh(value);
+        if (!refresh) {
+            return UsageError{"--refresh wants seconds from 1 to " +
+                              std::to_string(kMaxRefreshInterval.count())};
+        }
+        options.refresh = *refresh;
+    } else if (name == "--data-dir") {
+        if (value.empty()) {
+            return UsageError{"--data-dir wants a directory"};
+        }
+        options.dataDirectory = std::string(value);
     }
     return std::nullopt;
 }
 
 bool TakesValue(std::string_view name) {
     return name == "--listen" || name == "--rates" || name == "--date" ||
-           name == "--latest-version" || name == "--threads";
+           name == "--latest-version" || name == "--threads" || name == "--source" ||
+           name == "--refresh" || name == "--data-dir";
 }
 
 }  // namespace
@@ -109,10 +153,12 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string
 
 std::string UsageText() {
     return "usage: vantelle-rates [--listen HOST:PORT] [--rates FILE]... [--date YYYY-MM-DD]\n"
+           "                      [--source URL|none] [--refresh SECONDS] [--data-dir DIR]\n"
            "                      [--latest-version VERSION] [--threads N] [--check]\n"
            "\n"
            "Serves currency conversions from the ECB euro reference rates over HTTP:\n"
            "  GET /microservice/currency?fromCurrency=CNY&toCurrency=USD&amount=100\n"
+           "  GET /microservice/currency?...&date=2015-04-24   (the rates of that day)\n"
            "  GET /?qq=Quorrel1.01.20150422   (the update page)\n"
            "  GET /healthz                    (\"ok\" and the date served, for load balancers)\n"
            "\n"
@@ -124,7 +170,18 @@ std::string UsageText() {
            "                          eurofxref-hist.csv.gz beside the program, and the\n"
            "                          eurofxref-daily.xml that scripts/update-rates.sh puts\n"
            "                          there when it is there)\n"
-           "  --date YYYY-MM-DD       serve the rates of this date (default: the newest)\n"
+           "  --date YYYY-MM-DD       serve the rates of this date when a request names\n"
+           "                          none (default: the newest)\n"
+           "  --source URL            where newer rates are fetched from while serving, or\n"
+           "                          none for nowhere (default: the ECB's daily file,\n"
+           "                          " +
+           std::string(kEcbDailyAddress) +
+           ")\n"
+           "  --refresh SECONDS       how often the source is looked at (default 3600)\n"
+           "  --data-dir DIR          where fetched rates are kept and read at start\n"
+           "                          (default $XDG_DATA_HOME/vantelle, else\n"
+           "                          ~/.local/share/vantelle; %LOCALAPPDATA%\\Vantelle on\n"
+           "                          Windows)\n"
            "  --latest-version V      newest version the update page names (default " +
            std::string(kDefaultLatestVersion) +
            ")\n"
@@ -133,7 +190,8 @@ std::string UsageText() {
            "  --check                 load the rates, say what would be served, and end\n"
            "\n"
            "Ends cleanly on SIGINT and SIGTERM (on Windows: Ctrl+C, Ctrl+Break, closing\n"
-           "the console). One access line per request goes to standard error.\n";
+           "the console); SIGHUP reads the rates files and the data directory again.\n"
+           "One access line per request goes to standard error.\n";
 }
 
 }  // namespace rates

@@ -1,15 +1,23 @@
 // The command line of vantelle-rates.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include "tools/rates/listen_address.h"
 
 namespace rates {
+
+// The ECB's daily file, published on TARGET working days at about 16:00 CET.
+inline constexpr std::string_view kEcbDailyAddress =
+    "https://www.ecb.europa.eu/stats/eurofxref/eurofxref-daily.xml";
+// --refresh: from a second to a week.
+inline constexpr std::chrono::seconds kMaxRefreshInterval{7 * 24 * 3600};
 
 struct Options {
     ListenAddress listen;
@@ -20,6 +28,13 @@ struct Options {
     std::string latestVersion;
     // Threads that serve the connections; 0 for one per processor core.
     std::size_t threads = 0;
+    // Where newer rates are fetched from; empty for nowhere (--source none).
+    std::string source = std::string(kEcbDailyAddress);
+    // How often the source is looked at.
+    std::chrono::seconds refresh{3600};
+    // Where fetched rates are kept; the system's place for the user's data
+    // when not given.
+    std::optional<std::string> dataDirectory;
     // Load the rates, say what would be served, and end.
     bool check = false;
     bool help = false;

@@ -9,11 +9,16 @@
 namespace rates {
 
 HttpAnswer AnswerConversion(std::string_view query, const RateBook& book) {
-    std::variant<ConversionRequest, ServiceError> read = ReadConversionRequest(query, book);
+    return AnswerConversion(query, ServedRates(book));
+}
+
+HttpAnswer AnswerConversion(std::string_view query, const ServedRates& served) {
+    std::variant<ConversionRequest, ServiceError> read = ReadConversionRequest(query, served);
     if (const ServiceError* error = std::get_if<ServiceError>(&read)) {
         return AnswerError(*error);
     }
     const ConversionRequest& request = std::get<ConversionRequest>(read);
+    const RateBook& book = request.book != nullptr ? *request.book : served.Book();
     const double rate = book.CrossRate(request.from, request.to);
     const double converted =
         request.from == request.to ? request.amount.value : request.amount.value * rate;

@@ -11,6 +11,7 @@
 
 #include "tools/rates/http_answer.h"
 #include "tools/rates/rate_book.h"
+#include "tools/rates/served_rates.h"
 #include "tools/rates/service_error.h"
 
 namespace rates {
@@ -21,6 +22,10 @@ inline constexpr std::string_view kConversionPath = "/microservice/currency";
 // every reply carries with the reference date.
 inline constexpr std::string_view kPublicationTime = "16:00:00";
 
+// With date=YYYY-MM-DD the rates of that day (or the nearest earlier one
+// with rates, or the newest for a later date), and retData's date names it.
+HttpAnswer AnswerConversion(std::string_view query, const ServedRates& served);
+// From one book alone, as ServedRates(book) would answer.
 HttpAnswer AnswerConversion(std::string_view query, const RateBook& book);
 
 // The JSON error body and status of `error`.

@@ -12,14 +12,21 @@ namespace {
 constexpr std::array<std::string_view, 3> kParameterNames = {"fromCurrency", "toCurrency",
                                                              "amount"};
 
+constexpr std::string_view kDateParameter = "date";
+
+// `dated`: the day was chosen by date=, so a code without a rate is named
+// with the day.
 std::optional<ServiceError> CheckCode(std::string_view parameter, const std::string& code,
-                                      const RateBook& book) {
+                                      const RateBook& book, bool dated) {
     const CodeStanding standing =
         IsCurrencyCode(code) ? book.Standing(code) : CodeStanding::Unknown;
     switch (standing) {
         case CodeStanding::Available:
             return std::nullopt;
         case CodeStanding::Unsupported:
+            if (dated) {
+                return ServiceError{ServiceErrorKind::NoRateOnDate, code, 200, book.Date()};
+            }
             return ServiceError{ServiceErrorKind::UnsupportedCurrency, code};
         case CodeStanding::Unknown:
             return ServiceError{ServiceErrorKind::UnknownCurrency, std::string(parameter)};
@@ -42,7 +49,7 @@ ServiceErrorKind KindOf(AmountProblem problem) {
 }  // namespace
 
 std::variant<ConversionRequest, ServiceError> ReadConversionRequest(std::string_view query,
-                                                                    const RateBook& book) {
+                                                                    const ServedRates& served) {
     const std::optional<std::vector<QueryParameter>> parameters = SplitQuery(query);
     if (!parameters) {
         return ServiceError{ServiceErrorKind::MalformedRequest, {}};
@@ -64,8 +71,28 @@ std::variant<ConversionRequest, ServiceError> ReadConversionRequest(std::string_
                                 std::string(kParameterNames[i])};
         }
     }
+    const std::string* date = nullptr;
+    for (const QueryParameter& parameter : *parameters) {
+        if (parameter.name == kDateParameter) {
+            if (date != nullptr) {
+                return ServiceError{ServiceErrorKind::RepeatedParameter,
+                                    std::string(kDateParameter)};
+            }
+            date = &parameter.value;
+        }
+    }
+    std::shared_ptr<const RateBook> book;
+    if (date != nullptr) {
+        auto dated = served.BookOn(*date);
+        if (const ServiceError* error = std::get_if<ServiceError>(&dated)) {
+            return *error;
+        }
+        book = std::get<std::shared_ptr<const RateBook>>(std::move(dated));
+    }
+    const RateBook& rates = book != nullptr ? *book : served.Book();
     for (size_t i = 0; i < 2; ++i) {
-        if (std::optional<ServiceError> error = CheckCode(kParameterNames[i], *values[i], book)) {
+        if (std::optional<ServiceError> error =
+                CheckCode(kParameterNames[i], *values[i], rates, date != nullptr)) {
             return *error;
         }
     }
@@ -73,7 +100,8 @@ std::variant<ConversionRequest, ServiceError> ReadConversionRequest(std::string_
     if (const AmountProblem* problem = std::get_if<AmountProblem>(&amount)) {
         return ServiceError{KindOf(*problem), {}};
     }
-    return ConversionRequest{*values[0], *values[1], std::get<Amount>(std::move(amount))};
+    return ConversionRequest{*values[0], *values[1], std::get<Amount>(std::move(amount)),
+                             std::move(book)};
 }
 
 }  // namespace rates

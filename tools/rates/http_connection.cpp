@@ -293,11 +293,11 @@ HttpConnection::Reply HttpConnection::AnswerHead(const RequestLine& line,
         reply.answer = AnswerError({ServiceErrorKind::MalformedRequest, {}, 400});
         return reply;
     }
-    const std::shared_ptr<const RateBook> book = state_.book.load();
+    const std::shared_ptr<const ServedRates> rates = state_.rates.load();
     try {
         reply.answer = line.shape == RequestLineShape::SpacedTarget
-                           ? AnswerSpacedRequest(line.target, *book)
-                           : AnswerRequest(line.method, line.target, *book, state_.latestVersion);
+                           ? AnswerSpacedRequest(line.target, *rates)
+                           : AnswerRequest(line.method, line.target, *rates, state_.latestVersion);
     } catch (const std::exception&) {
         reply.answer = AnswerError({ServiceErrorKind::InternalError, {}, 500});
     }

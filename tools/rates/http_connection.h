@@ -24,8 +24,8 @@
 
 #include "tools/rates/access_log.h"
 #include "tools/rates/http_answer.h"
-#include "tools/rates/rate_book.h"
 #include "tools/rates/request_head.h"
+#include "tools/rates/served_rates.h"
 #include "tools/rates/server_limits.h"
 #include "tools/rates/service_error.h"
 
@@ -35,7 +35,7 @@ namespace rates {
 struct ServiceState {
     // Taken once per request, so that rates put in its place while serving
     // reach each request whole.
-    std::atomic<std::shared_ptr<const RateBook>> book;
+    std::atomic<std::shared_ptr<const ServedRates>> rates;
     std::string latestVersion;
     AccessLog log;
     ServerLimits limits;

@@ -3,18 +3,25 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <variant>
 #include <vector>
 
 #include "tools/rates/command_line.h"
+#include "tools/rates/data_directory.h"
 #include "tools/rates/default_rates_files.h"
 #include "tools/rates/open_file_limit.h"
 #include "tools/rates/program_directory.h"
 #include "tools/rates/rate_book.h"
 #include "tools/rates/rate_history.h"
+#include "tools/rates/rates_fetcher.h"
+#include "tools/rates/rates_keeper.h"
 #include "tools/rates/rates_server.h"
+#include "tools/rates/saved_rates.h"
+#include "tools/rates/served_rates.h"
 #include "tools/rates/stop_signals.h"
 
 namespace {
@@ -26,25 +33,82 @@ void Say(const std::string& text) {
     std::fprintf(stderr, "vantelle-rates: %s\n", text.c_str());
 }
 
-rates::RateBook LoadBook(const rates::Options& options) {
+// The rates files given, or the shipped ones, then the files fetched before
+// and kept in the data directory; later files win for the same date. The
+// origin named is the file that brought the newest day.
+struct LoadedRates {
+    std::shared_ptr<rates::RateHistory> history = std::make_shared<rates::RateHistory>();
+    std::string origin;
+};
+
+void LoadInto(const std::filesystem::path& file, LoadedRates& loaded) {
+    const std::string before = loaded.history->Empty() ? "" : loaded.history->NewestDate();
+    rates::LoadRatesFile(file, *loaded.history);
+    if (loaded.history->NewestDate() > before) {
+        loaded.origin = rates::DisplayName(file);
+    }
+}
+
+// A saved file that cannot be read is passed over (the rates given and the
+// other saved files are still served), with a line saying so.
+void LoadSavedInto(const std::filesystem::path& directory, LoadedRates& loaded) {
+    for (const std::filesystem::path& file : rates::SavedRatesFiles(directory)) {
+        rates::RateHistory saved;
+        try {
+            rates::LoadRatesFile(file, saved);
+        } catch (const rates::RatesFileError& error) {
+            Say(std::string(error.what()) + "; passed over");
+            continue;
+        }
+        const std::string before = loaded.history->NewestDate();
+        loaded.history->Merge(saved);
+        if (loaded.history->NewestDate() > before) {
+            loaded.origin = rates::DisplayName(file);
+        }
+    }
+}
+
+std::shared_ptr<const rates::ServedRates> LoadRates(
+    const rates::Options& options, const std::optional<std::filesystem::path>& dataDirectory) {
     std::vector<std::filesystem::path> files(options.ratesFiles.begin(), options.ratesFiles.end());
     if (files.empty()) {
         files = rates::DefaultRatesFiles(rates::ProgramDirectory());
     }
-    rates::RateHistory history;
+    LoadedRates loaded;
     for (const std::filesystem::path& file : files) {
-        rates::LoadRatesFile(file, history);
+        LoadInto(file, loaded);
     }
-    return rates::MakeRateBook(history, options.date);
+    if (dataDirectory) {
+        LoadSavedInto(*dataDirectory, loaded);
+    }
+    return std::make_shared<const rates::ServedRates>(std::move(loaded.history), options.date,
+                                                      loaded.origin);
 }
 
-std::string Summary(const rates::RateBook& book) {
-    std::string codes;
-    for (const auto& [code, rate] : book.PerEuro()) {
-        codes += (codes.empty() ? "" : " ") + code;
+std::optional<std::filesystem::path> DataDirectory(const rates::Options& options) {
+    if (options.dataDirectory) {
+        return std::filesystem::path(*options.dataDirectory);
     }
-    return "rates of " + book.Date() + " for " + std::to_string(book.PerEuro().size()) +
-           " currencies: " + codes;
+    try {
+        return rates::DefaultDataDirectory();
+    } catch (const std::exception& error) {
+        Say(std::string(error.what()) + "; fetched rates are not kept");
+        return std::nullopt;
+    }
+}
+
+// The validators of the saved file, when they are of this source and of
+// the day served: else the source is asked for its file unconditionally.
+rates::FetchValidators ValidatorsFor(const std::optional<std::filesystem::path>& dataDirectory,
+                                     const std::string& source, const rates::ServedRates& served) {
+    if (!dataDirectory) {
+        return {};
+    }
+    const std::optional<rates::SavedValidators> saved = rates::LoadValidators(*dataDirectory);
+    if (!saved || saved->source != source || saved->date != served.NewestDate()) {
+        return {};
+    }
+    return saved->validators;
 }
 
 rates::ServerSettings Settings(const rates::Options& options) {
@@ -67,21 +131,44 @@ rates::ServerSettings Settings(const rates::Options& options) {
 }
 
 int Serve(const rates::Options& options) {
-    rates::RateBook book = LoadBook(options);
+    const std::optional<std::filesystem::path> dataDirectory = DataDirectory(options);
+    std::shared_ptr<const rates::ServedRates> served = LoadRates(options, dataDirectory);
     if (options.check) {
-        Say(Summary(book));
+        Say(served->Summary());
         return 0;
     }
-    const std::string summary = Summary(book);
+    rates::KeeperSettings keeping;
+    keeping.source = options.source;
+    keeping.interval = options.refresh;
+    keeping.dataDirectory = dataDirectory;
+    keeping.date = options.date;
+    keeping.validators = ValidatorsFor(dataDirectory, options.source, *served);
+    const std::string summary = served->Summary();
     rates::LogWriter log(stderr);
-    rates::RatesServer server(std::move(book), options.latestVersion, log.Sink(),
+    rates::RatesServer server(std::move(served), options.latestVersion, log.Sink(),
                               Settings(options));
-    const rates::StopSignals signals([&server] { server.Stop(); });
+    std::unique_ptr<rates::RatesFetcher> fetcher;
+    if (!options.source.empty()) {
+        fetcher = rates::MakeRatesFetcher();
+    }
+    rates::RatesKeeper keeper(
+        std::move(keeping), std::move(fetcher),
+        [&server](std::shared_ptr<const rates::ServedRates> rates) {
+            server.Publish(std::move(rates));
+        },
+        [&server] { return server.Served(); }, [](const std::string& line) { Say(line); });
+    const rates::StopSignals signals(
+        [&server] { server.Stop(); },
+        [&keeper, &options, &dataDirectory] {
+            keeper.Reload([&] { return LoadRates(options, dataDirectory); });
+        });
     rates::ListenAddress bound = options.listen;
     bound.port = server.Bind(options.listen);
     Say(summary);
     Say("listening on http://" + rates::FormatListenAddress(bound) + "/");
+    keeper.Start();
     server.Run();
+    keeper.Stop();
     log.Flush();
     Say("stopped");
     return 0;

@@ -18,9 +18,28 @@ std::string CatalogueCode(std::u16string_view entry) {
 }  // namespace
 
 RateBook::RateBook(const RateHistory& history, const std::string& date) : date_(date) {
-    std::optional<PerEuroRates> published = history.RatesOn(date);
+    TakeRates(history);
+    auto known = std::make_shared<KnownCodes>();
+    for (const CurrencyPeg& peg : kCurrencyPegs) {
+        known->emplace(peg.code);
+    }
+    for (const std::u16string_view entry : conversion::kCurrencyCatalogue) {
+        known->insert(CatalogueCode(entry));
+    }
+    known->insert(history.Codes().begin(), history.Codes().end());
+    known->insert("EUR");
+    known_ = std::move(known);
+}
+
+RateBook::RateBook(const RateHistory& history, const std::string& date, const RateBook& sibling)
+    : date_(date), known_(sibling.known_) {
+    TakeRates(history);
+}
+
+void RateBook::TakeRates(const RateHistory& history) {
+    std::optional<PerEuroRates> published = history.RatesOn(date_);
     if (!published) {
-        throw std::invalid_argument("no rates for " + date);
+        throw std::invalid_argument("no rates for " + date_);
     }
     perEuro_ = std::move(*published);
     perEuro_["EUR"] = 1.0;
@@ -29,20 +48,14 @@ RateBook::RateBook(const RateHistory& history, const std::string& date) : date_(
         if (anchor != perEuro_.end() && !perEuro_.contains(peg.code)) {
             perEuro_.emplace(std::string(peg.code), anchor->second * peg.unitsPerAnchor);
         }
-        known_.emplace(peg.code);
     }
-    for (const std::u16string_view entry : conversion::kCurrencyCatalogue) {
-        known_.insert(CatalogueCode(entry));
-    }
-    known_.insert(history.Codes().begin(), history.Codes().end());
-    known_.insert("EUR");
 }
 
 CodeStanding RateBook::Standing(std::string_view code) const {
     if (perEuro_.contains(code)) {
         return CodeStanding::Available;
     }
-    return known_.contains(code) ? CodeStanding::Unsupported : CodeStanding::Unknown;
+    return known_->contains(code) ? CodeStanding::Unsupported : CodeStanding::Unknown;
 }
 
 double RateBook::CrossRate(std::string_view from, std::string_view to) const {

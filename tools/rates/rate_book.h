@@ -2,6 +2,7 @@
 // pegged currencies derived, and the cross rates between any two of them.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -28,6 +29,9 @@ class RateBook {
     // tool's catalogue, every code with a rate in `history` and EUR.
     // Throws std::invalid_argument when `history` has no such date.
     RateBook(const RateHistory& history, const std::string& date);
+    // The same for another date of the history that `sibling` was made
+    // from: the known codes are shared with it instead of gathered again.
+    RateBook(const RateHistory& history, const std::string& date, const RateBook& sibling);
 
     const std::string& Date() const { return date_; }
     const PerEuroRates& PerEuro() const { return perEuro_; }
@@ -38,9 +42,13 @@ class RateBook {
     double CrossRate(std::string_view from, std::string_view to) const;
 
   private:
+    using KnownCodes = std::set<std::string, std::less<>>;
+
+    void TakeRates(const RateHistory& history);
+
     std::string date_;
     PerEuroRates perEuro_;
-    std::set<std::string, std::less<>> known_;
+    std::shared_ptr<const KnownCodes> known_;
 };
 
 // The book of the newest date in `history`, or of `date` when given.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -218,60 +219,65 @@ std::optional<PerEuroRates> RateHistory::RatesOn(std::string_view date) const {
     return rates;
 }
 
+std::optional<std::string> RateHistory::DayOnOrBefore(std::string_view date) const {
+    const auto after =
+        std::upper_bound(days_.begin(), days_.end(), date,
+                         [](std::string_view wanted, const Day& day) { return wanted < day.date; });
+    if (after == days_.begin()) {
+        return std::nullopt;
+    }
+    return std::prev(after)->date;
+}
+
+void RateHistory::Merge(const RateHistory& other) {
+    std::vector<DailyRates> days;
+    days.reserve(other.days_.size());
+    for (const Day& day : other.days_) {
+        days.push_back({day.date, *other.RatesOn(day.date)});
+    }
+    Add(days);
+}
+
 std::string DisplayName(const std::filesystem::path& path) {
     const std::u8string name = path.u8string();
     return std::string(name.begin(), name.end());
 }
 
-void LoadRatesFile(const std::filesystem::path& path, RateHistory& history) {
-    const std::string name = DisplayName(path);
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        throw RatesFileError(name + ": cannot be opened");
-    }
+namespace {
+
+// Reads a file's bytes, piece by piece as `next` gives them (an empty piece
+// at the end), into `history`. `head` is the file's first two bytes (gzip's
+// mark), `size` its whole size and `unpackedHint` a packed file's likely
+// unpacked size, for the reader's first allocation.
+template <typename NextPiece>
+void ReadRatesPieces(const std::string& name, std::string_view head, std::size_t size,
+                     std::size_t unpackedHint, NextPiece next, RateHistory& history) {
     const std::string tooLarge =
         name + ": larger than " + std::to_string(kMaxRatesFileBytes / (1024 * 1024)) + " MB";
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    file.clear();
-    file.seekg(0, std::ios::beg);
-    if (size > static_cast<std::streamoff>(kMaxRatesFileBytes)) {
+    if (size > kMaxRatesFileBytes) {
         throw RatesFileError(tooLarge);
     }
     try {
-        char magic[2] = {};
-        file.read(magic, sizeof magic);
-        const bool packed =
-            IsGzip(std::string_view(magic, static_cast<std::size_t>(file.gcount())));
-        file.clear();
-        file.seekg(0, std::ios::beg);
-        const std::size_t sizeHint =
-            packed ? std::min(UnpackedSizeHint(file, size), kMaxRatesFileBytes)
-                   : static_cast<std::size_t>(std::max<std::streamoff>(size, 0));
+        const bool packed = IsGzip(head);
+        const std::size_t sizeHint = packed ? std::min(unpackedHint, kMaxRatesFileBytes) : size;
         RatesTextReader text(sizeHint);
         GzipInflater inflater(kMaxRatesFileBytes,
                               [&text](std::string_view unpacked) { text.Take(unpacked); });
-        std::string piece(kReadPieceBytes, '\0');
         std::size_t total = 0;
         while (true) {
-            file.read(piece.data(), static_cast<std::streamsize>(piece.size()));
-            const std::size_t read = static_cast<std::size_t>(file.gcount());
-            if (read == 0) {
+            const std::string_view bytes = next();
+            if (bytes.empty()) {
                 break;
             }
-            total += read;
+            total += bytes.size();
             if (total > kMaxRatesFileBytes) {
                 throw RatesFileError(tooLarge);
             }
-            const std::string_view bytes(piece.data(), read);
             if (packed) {
                 inflater.Take(bytes);
             } else {
                 text.Take(bytes);
             }
-        }
-        if (file.bad()) {
-            throw RatesFileError(name + ": cannot be read");
         }
         if (packed) {
             inflater.Finish();
@@ -280,6 +286,62 @@ void LoadRatesFile(const std::filesystem::path& path, RateHistory& history) {
     } catch (const RatesFormatError& error) {
         throw RatesFileError(name + ": " + error.what());
     }
+}
+
+std::size_t GzipSizeField(std::string_view tail) {
+    if (tail.size() < 4) {
+        return 0;
+    }
+    const auto byte = [&tail](std::size_t i) {
+        return std::size_t{static_cast<unsigned char>(tail[tail.size() - 4 + i])};
+    };
+    return byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+}
+
+}  // namespace
+
+void LoadRatesFile(const std::filesystem::path& path, RateHistory& history) {
+    const std::string name = DisplayName(path);
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        throw RatesFileError(name + ": cannot be opened");
+    }
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = std::max<std::streamoff>(file.tellg(), 0);
+    file.clear();
+    file.seekg(0, std::ios::beg);
+    char magic[2] = {};
+    file.read(magic, sizeof magic);
+    const std::string head(magic, static_cast<std::size_t>(file.gcount()));
+    file.clear();
+    const std::size_t unpackedHint = UnpackedSizeHint(file, size);
+    file.clear();
+    file.seekg(0, std::ios::beg);
+    std::string piece(kReadPieceBytes, '\0');
+    ReadRatesPieces(
+        name, head, static_cast<std::size_t>(size), unpackedHint,
+        [&]() -> std::string_view {
+            file.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+            if (file.bad()) {
+                throw RatesFileError(name + ": cannot be read");
+            }
+            return {piece.data(), static_cast<std::size_t>(file.gcount())};
+        },
+        history);
+}
+
+void LoadRatesBytes(std::string_view bytes, const std::string& name, RateHistory& history) {
+    bool given = false;
+    ReadRatesPieces(
+        name, bytes.substr(0, 2), bytes.size(), GzipSizeField(bytes),
+        [&]() -> std::string_view {
+            if (given) {
+                return {};
+            }
+            given = true;
+            return bytes;
+        },
+        history);
 }
 
 }  // namespace rates

@@ -40,10 +40,17 @@ class RateHistory {
 
     bool Empty() const { return days_.empty(); }
     std::size_t DayCount() const { return days_.size(); }
-    // The newest date held; the history must not be empty.
+    // The newest and the oldest date held; the history must not be empty.
     const std::string& NewestDate() const;
+    const std::string& OldestDate() const { return days_.front().date; }
     // The rates of `date`, or nothing when no file has that date.
     std::optional<PerEuroRates> RatesOn(std::string_view date) const;
+    // The newest date held that is on or before `date`, or nothing when every
+    // date held is later.
+    std::optional<std::string> DayOnOrBefore(std::string_view date) const;
+    // Adds every day of `other`; where both have a date and currency, `other`'s
+    // rate wins.
+    void Merge(const RateHistory& other);
     // Every code that has a rate on some date.
     const std::set<std::string, std::less<>>& Codes() const { return codes_; }
 
@@ -77,6 +84,10 @@ class RateHistory {
 // character other than white space (after a byte-order mark) is '<', else its
 // CSV form, either of them as it is or packed with gzip. Throws RatesFileError.
 void LoadRatesFile(const std::filesystem::path& path, RateHistory& history);
+
+// The same for a file's bytes held in memory (a download); `name` is for
+// messages. Throws RatesFileError.
+void LoadRatesBytes(std::string_view bytes, const std::string& name, RateHistory& history);
 
 // A file name for messages, in UTF-8.
 std::string DisplayName(const std::filesystem::path& path);

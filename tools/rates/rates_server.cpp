@@ -73,14 +73,15 @@ struct RatesServer::Engine {
     net::steady_timer sweepTimer;
     net::steady_timer retryTimer;
 
-    Engine(RateBook book, std::string latestVersion, AccessLog log, const ServerSettings& settings)
+    Engine(std::shared_ptr<const ServedRates> rates, std::string latestVersion, AccessLog log,
+           const ServerSettings& settings)
         : threads(std::max<std::size_t>(1, settings.threads)),
           io(static_cast<int>(threads)),
           control(net::make_strand(io)),
           acceptor(control),
           sweepTimer(control),
           retryTimer(control) {
-        state.book.store(std::make_shared<const RateBook>(std::move(book)));
+        state.rates.store(std::move(rates));
         state.latestVersion = std::move(latestVersion);
         state.log = std::move(log);
         state.limits = settings.limits;
@@ -146,10 +147,15 @@ struct RatesServer::Engine {
     }
 };
 
+RatesServer::RatesServer(std::shared_ptr<const ServedRates> rates, std::string latestVersion,
+                         AccessLog log, ServerSettings settings)
+    : engine_(std::make_unique<Engine>(std::move(rates), std::move(latestVersion), std::move(log),
+                                       settings)) {}
+
 RatesServer::RatesServer(RateBook book, std::string latestVersion, AccessLog log,
                          ServerSettings settings)
-    : engine_(std::make_unique<Engine>(std::move(book), std::move(latestVersion), std::move(log),
-                                       settings)) {}
+    : RatesServer(std::make_shared<const ServedRates>(std::move(book)), std::move(latestVersion),
+                  std::move(log), settings) {}
 
 RatesServer::~RatesServer() {
     Stop();
@@ -212,6 +218,14 @@ void RatesServer::Stop() {
         net::post(engine_->control, [engine = engine_.get()] { engine->BeginStop(); });
     }
     ended_.wait(lock, [this] { return !running_; });
+}
+
+void RatesServer::Publish(std::shared_ptr<const ServedRates> rates) {
+    engine_->state.rates.store(std::move(rates));
+}
+
+std::shared_ptr<const ServedRates> RatesServer::Served() const {
+    return engine_->state.rates.load();
 }
 
 std::size_t RatesServer::OpenConnections() const {

@@ -14,6 +14,7 @@
 #include "tools/rates/access_log.h"
 #include "tools/rates/listen_address.h"
 #include "tools/rates/rate_book.h"
+#include "tools/rates/served_rates.h"
 #include "tools/rates/server_limits.h"
 
 namespace rates {
@@ -27,6 +28,9 @@ struct ServerSettings {
 
 class RatesServer {
   public:
+    RatesServer(std::shared_ptr<const ServedRates> rates, std::string latestVersion, AccessLog log,
+                ServerSettings settings = {});
+    // One book alone (ServedRates(book)).
     RatesServer(RateBook book, std::string latestVersion, AccessLog log,
                 ServerSettings settings = {});
     ~RatesServer();
@@ -43,6 +47,11 @@ class RatesServer {
     // running). Replies being sent are finished first; connections waiting
     // for a request are closed.
     void Stop();
+    // Thread-safe: the rates served from now on. A request answers from the
+    // set it took when it began, whole; none sees a blend of two.
+    void Publish(std::shared_ptr<const ServedRates> rates);
+    // Thread-safe: the rates served now.
+    std::shared_ptr<const ServedRates> Served() const;
     // Thread-safe: the connections open now.
     std::size_t OpenConnections() const;
 

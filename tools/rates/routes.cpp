@@ -14,34 +14,35 @@ std::string_view PathOf(std::string_view target) {
     return target.substr(0, target.find('?'));
 }
 
-HttpAnswer AnswerHealthCheck(const RateBook& book) {
+HttpAnswer AnswerHealthCheck(const ServedRates& served) {
+    const RateBook& book = served.Book();
     return {200, std::string(kTextContentType), "ok " + book.Date() + "\n"};
 }
 
 }  // namespace
 
-HttpAnswer AnswerRequest(std::string_view method, std::string_view target, const RateBook& book,
-                         std::string_view latestVersion) {
+HttpAnswer AnswerRequest(std::string_view method, std::string_view target,
+                         const ServedRates& served, std::string_view latestVersion) {
     if (method == "GET" || method == "HEAD") {
         const std::string_view path = PathOf(target);
         if (path == kConversionPath) {
-            return AnswerConversion(QueryOf(target), book);
+            return AnswerConversion(QueryOf(target), served);
         }
         if (path == kUpdatePagePath) {
             return AnswerUpdatePage(QueryOf(target), latestVersion);
         }
         if (path == kHealthPath) {
-            return AnswerHealthCheck(book);
+            return AnswerHealthCheck(served);
         }
     }
     return AnswerError({ServiceErrorKind::NotFound, {}, 404});
 }
 
-HttpAnswer AnswerSpacedRequest(std::string_view target, const RateBook& book) {
+HttpAnswer AnswerSpacedRequest(std::string_view target, const ServedRates& served) {
     if (PathOf(target) != kConversionPath) {
         return AnswerError({ServiceErrorKind::MalformedRequest, {}, 400});
     }
-    HttpAnswer answer = AnswerConversion(QueryOf(target), book);
+    HttpAnswer answer = AnswerConversion(QueryOf(target), served);
     if (answer.body.starts_with(R"({"errNum":0,)")) {
         answer = AnswerError({ServiceErrorKind::MalformedRequest, {}});
     }

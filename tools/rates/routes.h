@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "tools/rates/http_answer.h"
-#include "tools/rates/rate_book.h"
+#include "tools/rates/served_rates.h"
 
 namespace rates {
 
@@ -17,13 +17,13 @@ inline constexpr std::string_view kTextContentType = "text/plain; charset=utf-8"
 
 // GET and HEAD of the three paths (HEAD gets GET's answer, whose body the
 // server leaves out); 404 for any other method or path.
-HttpAnswer AnswerRequest(std::string_view method, std::string_view target, const RateBook& book,
-                         std::string_view latestVersion);
+HttpAnswer AnswerRequest(std::string_view method, std::string_view target,
+                         const ServedRates& served, std::string_view latestVersion);
 
 // A GET whose target holds raw spaces, as the tool sends an amount typed
 // with spaces ("amount=1 000"). On the conversion path the query is read with
 // its spaces, so the request gets the JSON error of the parameter that holds
 // them, never a success for a cut-off value; anything else is malformed.
-HttpAnswer AnswerSpacedRequest(std::string_view target, const RateBook& book);
+HttpAnswer AnswerSpacedRequest(std::string_view target, const ServedRates& served);
 
 }  // namespace rates

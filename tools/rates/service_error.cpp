@@ -28,6 +28,12 @@ std::string ServiceError::ErrMsg() const {
             return "服务器内部错误";
         case ServiceErrorKind::RequestTimeout:
             return "请求发送超时";
+        case ServiceErrorKind::MalformedDate:
+            return "日期必须写成 YYYY-MM-DD，例如 2015-04-22";
+        case ServiceErrorKind::DateBeforeRates:
+            return "没有这一天的参考汇率：汇率从 " + subject + " 开始";
+        case ServiceErrorKind::NoRateOnDate:
+            return "货币 " + subject + " 在 " + day + " 没有参考汇率";
     }
     return "未知错误";
 }

@@ -22,6 +22,12 @@ enum class ServiceErrorKind {
     RequestTooLarge = 10,
     InternalError = 11,
     RequestTimeout = 12,
+    // date= is no real calendar date written YYYY-MM-DD.
+    MalformedDate = 13,
+    // date= is before the first day of rates; subject: that day.
+    DateBeforeRates = 14,
+    // A currency without a rate on the day date= chose; subject: the code.
+    NoRateOnDate = 15,
 };
 
 struct ServiceError {
@@ -30,6 +36,8 @@ struct ServiceError {
     // Only names and validated codes go here, never text from the request.
     std::string subject;
     int httpStatus = 200;
+    // The day of the rates, for NoRateOnDate.
+    std::string day = {};
 
     int ErrNum() const { return static_cast<int>(kind); }
     std::string ErrMsg() const;

@@ -1,6 +1,7 @@
 // Calls back once the process is asked to end: SIGINT or SIGTERM on POSIX
-// systems, Ctrl+C, Ctrl+Break or closing the console on Windows. The callback
-// runs on a thread of its own, never inside a signal handler.
+// systems, Ctrl+C, Ctrl+Break or closing the console on Windows; and on
+// POSIX systems, at SIGHUP, asks for the rates to be read again. The
+// callbacks run on a thread of their own, never inside a signal handler.
 #pragma once
 
 #include <functional>
@@ -12,7 +13,8 @@ class StopSignals {
   public:
     // Make it before any other thread is started, so that the signals reach
     // this watcher only.
-    explicit StopSignals(std::function<void()> onStop);
+    // `onReload` may be empty; Windows has no such request.
+    explicit StopSignals(std::function<void()> onStop, std::function<void()> onReload = {});
     ~StopSignals();
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;

@@ -16,6 +16,7 @@ sigset_t StopSet() {
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
     sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
     return set;
 }
 
@@ -23,11 +24,13 @@ sigset_t StopSet() {
 
 struct StopSignals::Watcher {
     std::function<void()> onStop;
+    std::function<void()> onReload;
     sigset_t previous{};
     std::atomic<bool> closing{false};
     std::thread thread;
 
-    explicit Watcher(std::function<void()> callback) : onStop(std::move(callback)) {
+    Watcher(std::function<void()> stop, std::function<void()> reload)
+        : onStop(std::move(stop)), onReload(std::move(reload)) {
         // A peer that hangs up mid-reply must cost a write error, not the process.
         signal(SIGPIPE, SIG_IGN);
         const sigset_t set = StopSet();
@@ -54,13 +57,19 @@ struct StopSignals::Watcher {
             if (closing) {
                 return;
             }
+            if (signal_number == SIGHUP) {
+                if (onReload) {
+                    onReload();
+                }
+                continue;
+            }
             onStop();
         }
     }
 };
 
-StopSignals::StopSignals(std::function<void()> onStop)
-    : watcher_(std::make_unique<Watcher>(std::move(onStop))) {}
+StopSignals::StopSignals(std::function<void()> onStop, std::function<void()> onReload)
+    : watcher_(std::make_unique<Watcher>(std::move(onStop), std::move(onReload))) {}
 
 StopSignals::~StopSignals() = default;
 

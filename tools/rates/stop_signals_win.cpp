@@ -61,7 +61,7 @@ struct StopSignals::Watcher {
     }
 };
 
-StopSignals::StopSignals(std::function<void()> onStop)
+StopSignals::StopSignals(std::function<void()> onStop, std::function<void()> /*onReload*/)
     : watcher_(std::make_unique<Watcher>(std::move(onStop))) {}
 
 StopSignals::~StopSignals() = default;
