@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <variant>
 #include <vector>
 
 #include "tools/rates/command_line.h"
+#include "tools/rates/data_directory.h"
 #include "tools/rates/default_rates_files.h"
 #include "tools/rates/open_file_limit.h"
 #include "tools/rates/program_directory.h"
@@ -16,11 +18,14 @@
 #include "tools/rates/rate_history.h"
 #include "tools/rates/rates_server.h"
 #include "tools/rates/stop_signals.h"
+#include "tools/rates/windowless.h"
 
 namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+// How long --stop waits for the windowless service to finish its stop.
+constexpr std::chrono::seconds kStopWait{15};
 
 void Say(const std::string& text) {
     std::fprintf(stderr, "vantelle-rates: %s\n", text.c_str());
@@ -66,7 +71,26 @@ rates::ServerSettings Settings(const rates::Options& options) {
     return settings;
 }
 
+int StopWindowless() {
+    switch (rates::StopWindowlessService(kStopWait)) {
+        case rates::StopOutcome::NoneRunning:
+            Say("no windowless service runs");
+            return 0;
+        case rates::StopOutcome::Stopped:
+            Say("the windowless service has stopped");
+            return 0;
+        case rates::StopOutcome::StillRunning:
+            Say("the windowless service did not stop within " +
+                std::to_string(kStopWait.count()) + " s");
+            return kExitFailure;
+    }
+    return kExitFailure;
+}
+
 int Serve(const rates::Options& options) {
+    if (options.windowless) {
+        rates::SendErrorsToFile(rates::PrepareLogFile(rates::DefaultDataDirectory()));
+    }
     rates::RateBook book = LoadBook(options);
     if (options.check) {
         Say(Summary(book));
@@ -77,6 +101,10 @@ int Serve(const rates::Options& options) {
     rates::RatesServer server(std::move(book), options.latestVersion, log.Sink(),
                               Settings(options));
     const rates::StopSignals signals([&server] { server.Stop(); });
+    std::unique_ptr<rates::WindowlessSession> session;
+    if (options.windowless) {
+        session = std::make_unique<rates::WindowlessSession>([&server] { server.Stop(); });
+    }
     rates::ListenAddress bound = options.listen;
     bound.port = server.Bind(options.listen);
     Say(summary);
@@ -84,6 +112,9 @@ int Serve(const rates::Options& options) {
     server.Run();
     log.Flush();
     Say("stopped");
+    if (session) {
+        session->Stopped();
+    }
     return 0;
 }
 
@@ -104,7 +135,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        return Serve(options);
+        return options.stop ? StopWindowless() : Serve(options);
     } catch (const std::exception& error) {
         Say(error.what());
         return kExitFailure;
