@@ -5,7 +5,6 @@
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
 !include "FileFunc.nsh"
-!include "x64.nsh"
 
 !define PRODUCT "Vantelle"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
@@ -39,8 +38,6 @@ BrandingText "${PRODUCT} ${VERSION}"
 !insertmacro MUI_LANGUAGE "SimpChinese"
 !insertmacro MUI_LANGUAGE "English"
 
-LangString NeedsX64 ${LANG_SIMPCHINESE} "${PRODUCT} 需要 64 位的 Windows。"
-LangString NeedsX64 ${LANG_ENGLISH} "${PRODUCT} needs 64-bit Windows."
 LangString ServiceName ${LANG_SIMPCHINESE} "${PRODUCT} 汇率服务"
 LangString ServiceName ${LANG_ENGLISH} "${PRODUCT} rates service"
 
@@ -69,8 +66,9 @@ LangString ServiceName ${LANG_ENGLISH} "${PRODUCT} rates service"
   Pop $0
 !macroend
 
-Function .onInit
-  SetShellVarContext current
+; Chinese pages for a Chinese user interface language (the primary
+; language of its identifier is LANG_CHINESE, 0x04), English for any other.
+!macro PickLanguage
   System::Call 'kernel32::GetUserDefaultUILanguage() i .r0'
   IntOp $0 $0 & 0x3FF
   ${If} $0 == 0x04
@@ -78,10 +76,11 @@ Function .onInit
   ${Else}
     StrCpy $LANGUAGE ${LANG_ENGLISH}
   ${EndIf}
-  ${IfNot} ${RunningX64}
-    MessageBox MB_ICONSTOP|MB_OK "$(NeedsX64)" /SD IDOK
-    Abort
-  ${EndIf}
+!macroend
+
+Function .onInit
+  SetShellVarContext current
+  !insertmacro PickLanguage
 FunctionEnd
 
 Section "Install"
@@ -121,13 +120,7 @@ SectionEnd
 
 Function un.onInit
   SetShellVarContext current
-  System::Call 'kernel32::GetUserDefaultUILanguage() i .r0'
-  IntOp $0 $0 & 0x3FF
-  ${If} $0 == 0x04
-    StrCpy $LANGUAGE ${LANG_SIMPCHINESE}
-  ${Else}
-    StrCpy $LANGUAGE ${LANG_ENGLISH}
-  ${EndIf}
+  !insertmacro PickLanguage
 FunctionEnd
 
 Section "Uninstall"
