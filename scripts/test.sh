@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing (as root), builds the native, the
-# sanitizer and the Windows preset, and runs all their tests, the Windows ones
-# under Wine on a virtual display of their own.
+# sanitizer and the Windows preset and the Windows packages, and runs all
+# their tests, the Windows ones under Wine on a virtual display of their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
@@ -17,6 +17,9 @@ for preset in linux linux-asan windows; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
 done
+echo "=== packages: windows"
+# The setup program and the zip, which the install round trip test takes.
+cmake --build --preset windows --target package -j "$jobs"
 
 for preset in linux linux-asan; do
   echo "=== tests: $preset"

@@ -4,6 +4,8 @@
 //                               that opens it), wait for the main window,
 //                               press its convert button once, wait for a
 //                               result in the results area, close the window
+//   end-session                 tell the windowless rates service's hidden
+//                               window that the session ends, as logoff does
 //   absent IMAGE                whether no process of that image name runs
 // Exit status 0 when it went as expected, 1 otherwise (standard error says why).
 #include <windows.h>
@@ -96,9 +98,10 @@ BOOL CALLBACK NoteChild(HWND child, LPARAM context) {
 }
 
 BOOL CALLBACK NoteMainWindow(HWND window, LPARAM context) {
-    const std::wstring expected = L"Vantelle" + std::wstring(VantelleVersion, VantelleVersion +
-                                                             std::char_traits<char16_t>::length(
-                                                                 VantelleVersion));
+    const std::wstring expected =
+        L"Vantelle" +
+        std::wstring(VantelleVersion,
+                     VantelleVersion + std::char_traits<char16_t>::length(VantelleVersion));
     if (IsWindowVisible(window) && TextOf(window) == expected) {
         reinterpret_cast<MainWindow*>(context)->window = window;
         return FALSE;
@@ -167,6 +170,26 @@ bool ConvertOnce(const std::wstring& program, const std::wstring& argument) {
     return closed || Fail("the window did not close");
 }
 
+bool EndSession() {
+    const HWND session = FindWindowW(L"VantelleRatesSession", nullptr);
+    if (session == nullptr) {
+        return Fail("the service has no window for the end of the session");
+    }
+    DWORD_PTR mayEnd = FALSE;
+    if (!SendMessageTimeoutW(session, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG,
+                             5000, &mayEnd) ||
+        mayEnd == FALSE) {
+        return Fail("the service would not let the session end");
+    }
+    // Returns once the service has finished its stop (or given up waiting).
+    DWORD_PTR ignored = 0;
+    if (!SendMessageTimeoutW(session, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG,
+                             10000, &ignored)) {
+        return Fail("the service did not answer the end of the session");
+    }
+    return true;
+}
+
 bool Absent(const std::wstring& image) {
     const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) {
@@ -190,9 +213,14 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"convert" && (argc == 3 || argc == 4)) {
         return ConvertOnce(argv[2], argc == 4 ? argv[3] : L"") ? 0 : 1;
     }
+    if (command == L"end-session" && argc == 2) {
+        return EndSession() ? 0 : 1;
+    }
     if (command == L"absent" && argc == 3) {
         return Absent(argv[2]) ? 0 : 1;
     }
-    std::fprintf(stderr, "usage: installed_window_check convert PROGRAM [ARGUMENT] | absent IMAGE\n");
+    std::fprintf(stderr,
+                 "usage: installed_window_check convert PROGRAM [ARGUMENT] | end-session |\n"
+                 "                              absent IMAGE\n");
     return 2;
 }

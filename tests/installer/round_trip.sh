@@ -114,9 +114,27 @@ size=$(reg_value "$uninstall_key" EstimatedSize)
 step "a second start finds the service answering and starts none"
 win "$installed/vantelle-start.exe" --service || fail "the starter failed while the service answers"
 grep -q "another windowless" "$data_dir/vantelle-rates.log" && fail "the starter started a second service"
+win "$installed/vantelle-rates.exe" --windowless --listen 127.0.0.1:0 &&
+  fail "a second windowless service started"
+grep -q "another windowless vantelle-rates runs already" "$data_dir/vantelle-rates.log" ||
+  fail "the second windowless service did not say why it ended"
+
+step "the service ends with the session, and the logon command starts it again"
+win "$window_check" end-session || fail "the service did not take the end of the session"
+wait_until 30 not answers || fail "the service still answers after the end of the session"
+[ "$(tail -n 1 "$data_dir/vantelle-rates.log" | tr -d '\r')" = "vantelle-rates: stopped" ] ||
+  fail "the service's log does not end with its clean stop"
+logon_command=$(reg_value "$run_key" Vantelle)
+logon_program=${logon_command#\"}
+logon_program=${logon_program%%\"*}
+win "$logon_program" "${logon_command##*\" }" || fail "the logon command failed"
+answers || fail "the logon command did not start the service"
 
 step "the installed window converts once"
 win "$window_check" convert "$installed_win\\Vantelle.exe" || fail "the installed window did not convert"
+# The window's default query: 100 yuan into US dollars.
+grep -Eq '^results area: 100人民币 可兑换[0-9]+(\.[0-9]+)?美元' "$work/wine.log" ||
+  fail "the results area does not show 100 yuan in US dollars"
 
 step "silent uninstall"
 quiet_uninstall=$(reg_value "$uninstall_key" QuietUninstallString)

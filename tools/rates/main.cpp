@@ -80,8 +80,8 @@ int StopWindowless() {
             Say("the windowless service has stopped");
             return 0;
         case rates::StopOutcome::StillRunning:
-            Say("the windowless service did not stop within " +
-                std::to_string(kStopWait.count()) + " s");
+            Say("the windowless service did not stop within " + std::to_string(kStopWait.count()) +
+                " s");
             return kExitFailure;
     }
     return kExitFailure;

@@ -146,8 +146,8 @@ struct WindowlessSession::Watcher {
         windowClass.hInstance = instance;
         windowClass.lpszClassName = kSessionWindowClass;
         RegisterClassW(&windowClass);
-        const HWND window = CreateWindowExW(0, kSessionWindowClass, L"vantelle-rates", WS_POPUP,
-                                            0, 0, 0, 0, nullptr, nullptr, instance, this);
+        const HWND window = CreateWindowExW(0, kSessionWindowClass, L"vantelle-rates", WS_POPUP, 0,
+                                            0, 0, 0, nullptr, nullptr, instance, this);
         if (window == nullptr) {
             std::fprintf(stderr, "vantelle-rates: no window for the end of the session (%lu)\n",
                          GetLastError());
@@ -155,8 +155,8 @@ struct WindowlessSession::Watcher {
         const HANDLE waited[] = {quitEvent.Get(), stopEvent.Get()};
         DWORD count = 2;
         while (true) {
-            const DWORD woken = MsgWaitForMultipleObjects(count, waited, FALSE, INFINITE,
-                                                          QS_ALLINPUT);
+            const DWORD woken =
+                MsgWaitForMultipleObjects(count, waited, FALSE, INFINITE, QS_ALLINPUT);
             if (woken == WAIT_OBJECT_0) {
                 break;
             }

@@ -78,7 +78,9 @@ class WindowlessLauncher : public start::ServiceLauncher {
   public:
     explicit WindowlessLauncher(std::filesystem::path program) : program_(std::move(program)) {}
 
-    bool Answers() override { return start::ServiceAnswersAt(ConversionServiceHost, kProbeTimeout); }
+    bool Answers() override {
+        return start::ServiceAnswersAt(ConversionServiceHost, kProbeTimeout);
+    }
 
     void Launch() override {
         // CREATE_NO_WINDOW: a console the service's stop handling can use,
@@ -126,8 +128,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         const std::filesystem::path folder = ProgramDirectory();
         WindowlessLauncher launcher(folder / L"vantelle-rates.exe");
         const start::ServiceState state = start::EnsureServiceAnswers(launcher, kLooks);
-        const bool answers = state == start::ServiceState::AlreadyAnswering ||
-                             state == start::ServiceState::Started;
+        const bool answers =
+            state == start::ServiceState::AlreadyAnswering || state == start::ServiceState::Started;
         if (serviceOnly) {
             return answers ? 0 : 1;
         }
