@@ -87,6 +87,11 @@ wait_until 30 answers || fail "the service does not answer after the install"
 step "silent install over the running installation"
 win "$setup" /S
 wait_until 30 answers || fail "the service does not answer after the second install"
+# The earlier installation's service ended cleanly before its files went,
+# and the new one was started.
+check_equal "starts and stops in the log" \
+  "$(grep -E '^vantelle-rates: (listening on|stopped)' "$data_dir/vantelle-rates.log" | tr -d '\r' | cut -c17-)" \
+  "$(printf 'listening on http://127.0.0.1:%s/\nstopped\nlistening on http://127.0.0.1:%s/' $port $port)"
 
 step "files, shortcut, logon value, Apps & Features entry"
 for file in "${files[@]}" Uninstall.exe; do
