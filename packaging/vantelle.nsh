@@ -71,7 +71,7 @@ LangString ServiceName ${LANG_ENGLISH} "${PRODUCT} rates service"
 !macro PickLanguage
   System::Call 'kernel32::GetUserDefaultUILanguage() i .r0'
   IntOp $0 $0 & 0x3FF
-  ${If} $0 == 0x04
+  ${If} $0 = 0x04
     StrCpy $LANGUAGE ${LANG_SIMPCHINESE}
   ${Else}
     StrCpy $LANGUAGE ${LANG_ENGLISH}
