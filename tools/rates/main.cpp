@@ -1,5 +1,6 @@
 // vantelle-rates: the companion conversion service of the tool.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
