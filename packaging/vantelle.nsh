@@ -78,6 +78,37 @@ LangString ServiceName ${LANG_ENGLISH} "${PRODUCT} rates service"
   ${EndIf}
 !macroend
 
+; An open window of the program (of any version: its main window is the
+; only top-level window of the form library's class) holds Vantelle.exe:
+; each is asked to close, as its title bar would (it keeps nothing
+; unsaved), and waited for, some 10 s at most in all.
+!define MAIN_WINDOW_CLASS "VantelleContainer"
+!macro CloseOpenWindows
+  StrCpy $1 0
+  ${Do}
+    FindWindow $0 "${MAIN_WINDOW_CLASS}"
+    ${If} $0 = 0
+    ${OrIf} $1 >= 100
+      ${ExitDo}
+    ${EndIf}
+    SendMessage $0 ${WM_CLOSE} 0 0 /TIMEOUT=2000
+    Sleep 100
+    IntOp $1 $1 + 1
+  ${Loop}
+  ; The last one's process may still be ending.
+  StrCpy $1 0
+  ${Do}
+    ClearErrors
+    Delete "$INSTDIR\Vantelle.exe"
+    ${IfNot} ${Errors}
+    ${OrIf} $1 >= 50
+      ${ExitDo}
+    ${EndIf}
+    Sleep 100
+    IntOp $1 $1 + 1
+  ${Loop}
+!macroend
+
 Function .onInit
   SetShellVarContext current
   !insertmacro PickLanguage
@@ -91,6 +122,7 @@ Section "Install"
 
   ; Over an earlier installation: its files go first, so that none is left
   ; over from it.
+  !insertmacro CloseOpenWindows
   !insertmacro ForEachInstalledFile RemoveFile
   Delete "$INSTDIR\Uninstall.exe"
 
@@ -125,6 +157,7 @@ FunctionEnd
 
 Section "Uninstall"
   !insertmacro StopService "$INSTDIR\vantelle-rates.exe"
+  !insertmacro CloseOpenWindows
   !insertmacro ForEachInstalledFile RemoveFile
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"

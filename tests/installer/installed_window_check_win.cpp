@@ -4,6 +4,8 @@
 //                               that opens it), wait for the main window,
 //                               press its convert button once, wait for a
 //                               result in the results area, close the window
+//   open PROGRAM                start PROGRAM and wait for the main window,
+//                               which is left open
 //   end-session                 tell the windowless rates service's hidden
 //                               window that the session ends, as logoff does
 //   absent IMAGE                whether no process of that image name runs
@@ -135,16 +137,23 @@ bool Start(const std::wstring& program, const std::wstring& argument) {
     return true;
 }
 
-bool ConvertOnce(const std::wstring& program, const std::wstring& argument) {
+// Starts the program and waits for the main window it opens.
+bool Open(const std::wstring& program, const std::wstring& argument, MainWindow& main) {
     if (!Start(program, argument)) {
         return false;
     }
+    return WaitFor(kWindowWait,
+                   [&main] {
+                       main = FindMainWindow();
+                       return main.convertButton != nullptr && main.resultsArea != nullptr;
+                   }) ||
+           Fail("no main window with a convert button and a results area came");
+}
+
+bool ConvertOnce(const std::wstring& program, const std::wstring& argument) {
     MainWindow main;
-    if (!WaitFor(kWindowWait, [&main] {
-            main = FindMainWindow();
-            return main.convertButton != nullptr && main.resultsArea != nullptr;
-        })) {
-        return Fail("no main window with a convert button and a results area came");
+    if (!Open(program, argument, main)) {
+        return false;
     }
     if (!TextOf(main.resultsArea).empty()) {
         return Fail("the results area is not empty before the conversion");
@@ -212,6 +221,10 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring command = argc > 1 ? argv[1] : L"";
     if (command == L"convert" && (argc == 3 || argc == 4)) {
         return ConvertOnce(argv[2], argc == 4 ? argv[3] : L"") ? 0 : 1;
+    }
+    if (command == L"open" && argc == 3) {
+        MainWindow main;
+        return Open(argv[2], L"", main) ? 0 : 1;
     }
     if (command == L"end-session" && argc == 2) {
         return EndSession() ? 0 : 1;

@@ -141,7 +141,8 @@ win "$window_check" convert "$installed_win\\Vantelle.exe" || fail "the installe
 grep -Eq '^results area: 100人民币 可兑换[0-9]+(\.[0-9]+)?美元' "$work/wine.log" ||
   fail "the results area does not show 100 yuan in US dollars"
 
-step "silent uninstall"
+step "silent uninstall, with the window open"
+win "$window_check" open "$installed_win\\Vantelle.exe" || fail "the installed window did not open"
 quiet_uninstall=$(reg_value "$uninstall_key" QuietUninstallString)
 win "$installed_win\\Uninstall.exe" /S
 wait_until 30 not test -e "$installed" || fail "$installed is still there"
@@ -151,6 +152,7 @@ wait_until 30 not answers || fail "the service still answers after the uninstall
 win reg query "$run_key" /v Vantelle >/dev/null 2>&1 && fail "the logon value is still there"
 win reg query "$uninstall_key" >/dev/null 2>&1 && fail "the Apps & Features entry is still there"
 win "$window_check" absent vantelle-rates.exe || fail "vantelle-rates.exe still runs"
+win "$window_check" absent Vantelle.exe || fail "the window still runs"
 [ -n "$quiet_uninstall" ] || fail "there was no quiet uninstall command"
 
 step "the zip's contents"
