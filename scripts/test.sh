@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing (as root), builds the native, the
-# sanitizer and the Windows preset, and runs all their tests, the Windows ones
-# under Wine on a virtual display of their own.
+# sanitizer and the Windows preset and the Windows packages, and runs all
+# their tests, the Windows ones under Wine on a virtual display of their own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/deps.sh
@@ -17,6 +17,9 @@ for preset in linux linux-asan windows; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
 done
+echo "=== packages: windows"
+# The setup program and the zip, which the install round trip test takes.
+cmake --build --preset windows --target package -j "$jobs"
 
 for preset in linux linux-asan; do
   echo "=== tests: $preset"
@@ -32,10 +35,21 @@ trap '[ -n "$VANTELLE_XVFB_PID" ] && kill "$VANTELLE_XVFB_PID" 2>/dev/null; true
 export WINEPREFIX=$PWD/build/windows/wineprefix
 . cmake/wine-prefix-version.sh
 vantelle_prefix_ready "$WINEPREFIX" || cmake/wine-prefix.sh "$WINEPREFIX"
-wineserver -p 60 || true
-# Start Wine's own services now, outside CTest: started by the first test, they
-# would inherit its output pipe and CTest would wait for them to end.
-WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+# The rates program's tests make consoles and run without a display, in a
+# prefix of their own, so that a desktop they start never serves the window
+# tests (tests/rates/CMakeLists.txt).
+console_prefix=$PWD/build/windows/wineprefix-console
+vantelle_prefix_ready "$console_prefix" || DISPLAY= cmake/wine-prefix.sh "$console_prefix"
+# Start each prefix's Wine server and Wine's own services now, outside CTest:
+# started by the first test, they would inherit its output pipe and CTest
+# would wait for them to end.
+start_wine() {
+  wineserver -p 60 || true
+  WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
+start_wine
+DISPLAY= WINEPREFIX=$console_prefix start_wine
 ctest --preset windows -j "$jobs" || status=1
 wineserver -k 2>/dev/null || true
+WINEPREFIX=$console_prefix wineserver -k 2>/dev/null || true
 exit $status

@@ -4,6 +4,7 @@
 
 #include "conversion/currency_catalogue.h"
 #include "ui/Unit1.h"
+#include "version.h"
 
 using namespace vcl;
 
@@ -64,7 +65,7 @@ void TForm1::CreateWindowComponents() {
     Edit_SoftVer = std::make_unique<TEdit>(this);
     Edit_SoftVer->SetVisible(false);
     Edit_SoftVer->SetBounds({150, 347, 121, 27});
-    Edit_SoftVer->SetText(u"1.01.20150422");
+    Edit_SoftVer->SetText(VantelleVersion);
     Edit_SoftVer->SetImeName(kPreferredInputMethod);
     Edit_SoftVer->SetTabOrder(4);
 }

@@ -133,6 +133,14 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string
             options.check = true;
             continue;
         }
+        if (argument.name == "--windowless" && !argument.inlineValue) {
+            options.windowless = true;
+            continue;
+        }
+        if (argument.name == "--stop" && !argument.inlineValue) {
+            options.stop = true;
+            continue;
+        }
         if (!TakesValue(argument.name)) {
             return UsageError{"unknown argument '" + arguments[i] + "'"};
         }
@@ -148,6 +156,9 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string
             return *error;
         }
     }
+    if (options.stop && (options.windowless || options.check)) {
+        return UsageError{"--stop goes alone"};
+    }
     return options;
 }
 
@@ -155,6 +166,8 @@ std::string UsageText() {
     return "usage: vantelle-rates [--listen HOST:PORT] [--rates FILE]... [--date YYYY-MM-DD]\n"
            "                      [--source URL|none] [--refresh SECONDS] [--data-dir DIR]\n"
            "                      [--latest-version VERSION] [--threads N] [--check]\n"
+           "                      [--windowless]\n"
+           "       vantelle-rates --stop\n"
            "\n"
            "Serves currency conversions from the ECB euro reference rates over HTTP:\n"
            "  GET /microservice/currency?fromCurrency=CNY&toCurrency=USD&amount=100\n"
@@ -188,10 +201,20 @@ std::string UsageText() {
            "  --threads N             threads serving the connections (default: one per\n"
            "                          processor core)\n"
            "  --check                 load the rates, say what would be served, and end\n"
+           "  --windowless            run without a console (as vantelle-start starts it at\n"
+           "                          logon): log to vantelle-rates.log in the data folder\n"
+           "                          (%LOCALAPPDATA%\\Vantelle; elsewhere\n"
+           "                          $XDG_DATA_HOME/vantelle), one such service per user\n"
+           "  --stop                  ask the windowless service to end, and wait for it\n"
+           "                          (exit 0 once none runs, 1 when it did not end in time)\n"
            "\n"
            "Ends cleanly on SIGINT and SIGTERM (on Windows: Ctrl+C, Ctrl+Break, closing\n"
-           "the console); SIGHUP reads the rates files and the data directory again.\n"
-           "One access line per request goes to standard error.\n";
+           "the console), and when windowless also on --stop and at logoff or shutdown;
+"
+           "SIGHUP reads the rates files and the data directory again.
+"
+           "One access line per request goes to standard error (or the log file).
+";
 }
 
 }  // namespace rates

@@ -37,6 +37,11 @@ struct Options {
     std::optional<std::string> dataDirectory;
     // Load the rates, say what would be served, and end.
     bool check = false;
+    // Run without a console: log to a file in the data directory, one such
+    // service per user, ending on a --stop and at the end of the session.
+    bool windowless = false;
+    // Ask the windowless service to end, wait for it, and end.
+    bool stop = false;
     bool help = false;
 };
 

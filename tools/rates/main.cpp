@@ -1,10 +1,12 @@
 // vantelle-rates: the companion conversion service of the tool.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <variant>
@@ -23,11 +25,14 @@
 #include "tools/rates/saved_rates.h"
 #include "tools/rates/served_rates.h"
 #include "tools/rates/stop_signals.h"
+#include "tools/rates/windowless.h"
 
 namespace {
 
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
+// How long --stop waits for the windowless service to finish its stop.
+constexpr std::chrono::seconds kStopWait{15};
 
 void Say(const std::string& text) {
     std::fprintf(stderr, "vantelle-rates: %s\n", text.c_str());
@@ -130,8 +135,30 @@ rates::ServerSettings Settings(const rates::Options& options) {
     return settings;
 }
 
+int StopWindowless() {
+    switch (rates::StopWindowlessService(kStopWait)) {
+        case rates::StopOutcome::NoneRunning:
+            Say("no windowless service runs");
+            return 0;
+        case rates::StopOutcome::Stopped:
+            Say("the windowless service has stopped");
+            return 0;
+        case rates::StopOutcome::StillRunning:
+            Say("the windowless service did not stop within " + std::to_string(kStopWait.count()) +
+                " s");
+            return kExitFailure;
+    }
+    return kExitFailure;
+}
+
 int Serve(const rates::Options& options) {
     const std::optional<std::filesystem::path> dataDirectory = DataDirectory(options);
+    if (options.windowless) {
+        if (!dataDirectory) {
+            throw std::runtime_error("no data folder for the windowless service's log");
+        }
+        rates::SendErrorsToFile(rates::PrepareLogFile(*dataDirectory));
+    }
     std::shared_ptr<const rates::ServedRates> served = LoadRates(options, dataDirectory);
     if (options.check) {
         Say(served->Summary());
@@ -162,6 +189,10 @@ int Serve(const rates::Options& options) {
         [&keeper, &options, &dataDirectory] {
             keeper.Reload([&] { return LoadRates(options, dataDirectory); });
         });
+    std::unique_ptr<rates::WindowlessSession> session;
+    if (options.windowless) {
+        session = std::make_unique<rates::WindowlessSession>([&server] { server.Stop(); });
+    }
     rates::ListenAddress bound = options.listen;
     bound.port = server.Bind(options.listen);
     Say(summary);
@@ -171,6 +202,9 @@ int Serve(const rates::Options& options) {
     keeper.Stop();
     log.Flush();
     Say("stopped");
+    if (session) {
+        session->Stopped();
+    }
     return 0;
 }
 
@@ -191,7 +225,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     try {
-        return Serve(options);
+        return options.stop ? StopWindowless() : Serve(options);
     } catch (const std::exception& error) {
         Say(error.what());
         return kExitFailure;

@@ -1,0 +1,145 @@
+// vantelle-start: starts the rates service without a window when nothing
+// answers on the window's service address yet, then opens the window.
+// With --service it only sees to the service (the logon entry and the
+// installer start it so). A GUI program: it never shows a console.
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "settings.h"
+#include "tools/start/health_probe.h"
+#include "tools/start/service_starter.h"
+
+namespace {
+
+// Some 20 s in all for the service to read its rates and answer.
+constexpr int kLooks = 200;
+constexpr std::chrono::milliseconds kPause{100};
+constexpr std::chrono::milliseconds kProbeTimeout{2000};
+
+struct HandleCloser {
+    void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
+};
+using Handle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser>;
+
+std::filesystem::path ProgramDirectory() {
+    std::wstring name(MAX_PATH, L'\0');
+    while (true) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (length == 0) {
+            throw std::runtime_error("cannot find the program's own folder");
+        }
+        if (length < name.size()) {
+            name.resize(length);
+            return std::filesystem::path(name).parent_path();
+        }
+        name.resize(name.size() * 2);
+    }
+}
+
+// The system folder: a working directory that never keeps an installation
+// folder from being removed.
+std::wstring SystemFolder() {
+    wchar_t folder[MAX_PATH] = {};
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    return length > 0 && length < MAX_PATH ? std::wstring(folder, length) : std::wstring();
+}
+
+// Starts `program` with `arguments` (already quoted where they need it).
+Handle StartProgram(const std::filesystem::path& program, const std::wstring& arguments,
+                    DWORD flags) {
+    std::wstring commandLine = L"\"" + program.wstring() + L"\"";
+    if (!arguments.empty()) {
+        commandLine += L" " + arguments;
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    const std::wstring folder = SystemFolder();
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags,
+                        nullptr, folder.empty() ? nullptr : folder.c_str(), &startup, &info)) {
+        throw std::runtime_error("cannot start " + program.filename().string() + " (error " +
+                                 std::to_string(GetLastError()) + ")");
+    }
+    CloseHandle(info.hThread);
+    return Handle(info.hProcess);
+}
+
+class WindowlessLauncher : public start::ServiceLauncher {
+  public:
+    explicit WindowlessLauncher(std::filesystem::path program) : program_(std::move(program)) {}
+
+    bool Answers() override {
+        return start::ServiceAnswersAt(ConversionServiceHost, kProbeTimeout);
+    }
+
+    void Launch() override {
+        // CREATE_NO_WINDOW: a console the service's stop handling can use,
+        // never shown; a process group of its own keeps the starter's Ctrl+C
+        // away from it.
+        const std::u16string host(ConversionServiceHost);
+        process_ = StartProgram(program_,
+                                L"--windowless --listen " + std::wstring(host.begin(), host.end()),
+                                CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP);
+    }
+
+    bool LaunchedStillRuns() override {
+        return process_.get() != nullptr && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT;
+    }
+
+    void Pause() override { Sleep(static_cast<DWORD>(kPause.count())); }
+
+  private:
+    std::filesystem::path program_;
+    Handle process_;
+};
+
+void Tell(const std::string& text) {
+    const std::wstring wide(text.begin(), text.end());
+    MessageBoxW(nullptr, wide.c_str(), L"Vantelle", MB_OK | MB_ICONWARNING);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    int argumentCount = 0;
+    LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &argumentCount);
+    bool serviceOnly = false;
+    for (int i = 1; arguments != nullptr && i < argumentCount; ++i) {
+        if (std::wstring_view(arguments[i]) == L"--service") {
+            serviceOnly = true;
+        } else {
+            LocalFree(arguments);
+            Tell("usage: vantelle-start [--service]");
+            return 2;
+        }
+    }
+    LocalFree(arguments);
+    try {
+        const std::filesystem::path folder = ProgramDirectory();
+        WindowlessLauncher launcher(folder / L"vantelle-rates.exe");
+        const start::ServiceState state = start::EnsureServiceAnswers(launcher, kLooks);
+        const bool answers =
+            state == start::ServiceState::AlreadyAnswering || state == start::ServiceState::Started;
+        if (serviceOnly) {
+            return answers ? 0 : 1;
+        }
+        // The window opens either way: it says itself when a conversion fails.
+        StartProgram(folder / L"Vantelle.exe", L"", 0);
+        return answers ? 0 : 1;
+    } catch (const std::exception& error) {
+        if (!serviceOnly) {
+            Tell(error.what());
+        }
+        return 1;
+    }
+}
