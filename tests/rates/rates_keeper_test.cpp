@@ -98,20 +98,6 @@ class RatesKeeperTest : public testing::Test {
             [&rates] { return rates.Served(); }, log.Sink());
     }
 
-    // The date /healthz names, once it is `date` or the patience ran out.
-    static std::string WaitForServedDate(int port, const std::string& date) {
-        const auto deadline = std::chrono::steady_clock::now() + kPatience;
-        std::string served;
-        do {
-            served = testing_support::Get(port, "/healthz").body;
-            if (served == "ok " + date + "\n") {
-                return date;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        } while (std::chrono::steady_clock::now() < deadline);
-        return served;
-    }
-
     ScratchDirectory data_;
     LogLines log_;
 };
@@ -122,7 +108,8 @@ TEST_F(RatesKeeperTest, TakesANewerFileWhileServingAndKeepsTheHistory) {
     LoopbackServer server(ShippedRates());
     const std::unique_ptr<RatesKeeper> keeper = Keeper(server, source.Address());
     keeper->Start();
-    EXPECT_EQ(WaitForServedDate(server.Port(), kNewerDay), kNewerDay) << log_.All();
+    EXPECT_EQ(testing_support::WaitForServedDate(server.Port(), kNewerDay, kPatience), kNewerDay)
+        << log_.All();
     EXPECT_TRUE(log_.WaitFor(std::string("rates of ") + kNewerDay + " for 32 currencies from " +
                              source.Address()));
     // Dated requests still reach the days before.

@@ -171,20 +171,6 @@ TEST(RatesProgramTest, FailsClearly) {
     }
 }
 
-// The date /healthz names, once it is `date` or the patience ran out.
-std::string WaitForServedDate(int port, const std::string& date) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    std::string served;
-    do {
-        served = testing_support::Get(port, "/healthz").body;
-        if (served == "ok " + date + "\n") {
-            return date;
-        }
-        std::this_thread::sleep_for(milliseconds(20));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return served;
-}
-
 // An address on loopback where nothing listens (any more).
 std::string UnreachableSource() {
     const testing_support::RatesSource gone;
@@ -218,7 +204,8 @@ TEST(RatesProgramTest, TakesUpNewerRatesAndServesThemSavedAfterARestart) {
                                       "--refresh", "1", "--data-dir", dataDirectory});
         const int port = ListeningPort(child);
         ASSERT_GT(port, 0);
-        EXPECT_EQ(WaitForServedDate(port, "2026-05-28"), "2026-05-28") << child.ErrorText();
+        EXPECT_EQ(testing_support::WaitForServedDate(port, "2026-05-28", kPatience), "2026-05-28")
+            << child.ErrorText();
         EXPECT_TRUE(child.WaitForErrorLine(
             "rates of 2026-05-28 for 32 currencies from " + source.Address(), kPatience));
         source.Offer("<gesmes:Envelope><Cube><Cube time='2026-05-29'>");
@@ -250,7 +237,8 @@ TEST(RatesProgramTest, ReadsTheDataDirectoryAgainOnSigHup) {
     std::ofstream(data.Path() / "eurofxref-2026-05-28.xml", std::ios::binary)
         << testing_support::FixtureText("eurofxref-daily.xml");
     ASSERT_TRUE(child.AskToReload());
-    EXPECT_EQ(WaitForServedDate(port, "2026-05-28"), "2026-05-28") << child.ErrorText();
+    EXPECT_EQ(testing_support::WaitForServedDate(port, "2026-05-28", kPatience), "2026-05-28")
+        << child.ErrorText();
 }
 #endif
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <stdexcept>
+#include <thread>
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
@@ -183,6 +184,20 @@ HttpReply RawExchange(int port, std::string_view request) {
 HttpReply Get(int port, std::string_view target) {
     return RawExchange(port, "GET " + std::string(target) +
                                  " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+}
+
+std::string WaitForServedDate(int port, const std::string& date,
+                              std::chrono::milliseconds patience) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    std::string served;
+    do {
+        served = Get(port, "/healthz").body;
+        if (served == "ok " + date + "\n") {
+            return date;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return served;
 }
 
 std::string ToolRequest(std::string_view target) {

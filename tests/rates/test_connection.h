@@ -74,6 +74,11 @@ HttpReply RawExchange(int port, std::string_view request);
 // GET `target` on a connection of its own, as a plain client asks.
 HttpReply Get(int port, std::string_view target);
 
+// The date /healthz names, once it is `date` or `patience` ran out (then
+// whatever it named last).
+std::string WaitForServedDate(int port, const std::string& date,
+                              std::chrono::milliseconds patience);
+
 // The request the tool's client puts on the wire for `target`.
 std::string ToolRequest(std::string_view target);
 

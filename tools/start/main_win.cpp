@@ -15,6 +15,7 @@
 #include <type_traits>
 
 #include "settings.h"
+#include "tools/rates/program_directory.h"
 #include "tools/start/health_probe.h"
 #include "tools/start/service_starter.h"
 
@@ -29,22 +30,6 @@ struct HandleCloser {
     void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
 };
 using Handle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser>;
-
-std::filesystem::path ProgramDirectory() {
-    std::wstring name(MAX_PATH, L'\0');
-    while (true) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
-        if (length == 0) {
-            throw std::runtime_error("cannot find the program's own folder");
-        }
-        if (length < name.size()) {
-            name.resize(length);
-            return std::filesystem::path(name).parent_path();
-        }
-        name.resize(name.size() * 2);
-    }
-}
 
 // The system folder: a working directory that never keeps an installation
 // folder from being removed.
@@ -125,7 +110,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     }
     LocalFree(arguments);
     try {
-        const std::filesystem::path folder = ProgramDirectory();
+        const std::filesystem::path folder = rates::ProgramDirectory();
         WindowlessLauncher launcher(folder / L"vantelle-rates.exe");
         const start::ServiceState state = start::EnsureServiceAnswers(launcher, kLooks);
         const bool answers =
