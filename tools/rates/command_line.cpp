@@ -209,12 +209,9 @@ std::string UsageText() {
            "                          (exit 0 once none runs, 1 when it did not end in time)\n"
            "\n"
            "Ends cleanly on SIGINT and SIGTERM (on Windows: Ctrl+C, Ctrl+Break, closing\n"
-           "the console), and when windowless also on --stop and at logoff or shutdown;
-"
-           "SIGHUP reads the rates files and the data directory again.
-"
-           "One access line per request goes to standard error (or the log file).
-";
+           "the console), and when windowless also on --stop and at logoff or shutdown;\n"
+           "SIGHUP reads the rates files and the data directory again.\n"
+           "One access line per request goes to standard error (or the log file).\n";
 }
 
 }  // namespace rates
