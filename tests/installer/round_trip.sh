@@ -13,11 +13,21 @@ set -euo pipefail
 # this test may leave the machine, so it runs in a network namespace of its
 # own, which has nothing but a loopback interface (this needs root, as the
 # test command has to install its packages).
+# Its display is started first, outside that namespace: a display server
+# looks for a free number by the sockets it can bind, and inside the
+# namespace it would take the number of a display outside it, whose socket
+# file it would then replace.
+source_dir=$1 build_dir=$2 setup=$3 zip=$4 window_check=$5
 if [ -z "${VANTELLE_ROUND_TRIP_NETWORK:-}" ]; then
-  exec env VANTELLE_ROUND_TRIP_NETWORK=own unshare --net -- bash "$0" "$@"
+  . "$source_dir/scripts/deps.sh"
+  VANTELLE_XVFB_PID=
+  trap '[ -n "$VANTELLE_XVFB_PID" ] && kill "$VANTELLE_XVFB_PID" 2>/dev/null; true' EXIT
+  vantelle_start_display
+  status=0
+  VANTELLE_ROUND_TRIP_NETWORK=own unshare --net -- bash "$0" "$@" || status=$?
+  exit $status
 fi
 ip link set lo up
-source_dir=$1 build_dir=$2 setup=$3 zip=$4 window_check=$5
 version_dir=$(basename "$zip" .zip)
 work=$build_dir/installer-round-trip
 port=8631
@@ -36,10 +46,9 @@ done
 rm -rf "$work"
 mkdir -p "$work"
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-VANTELLE_XVFB_PID=
 cleanup() {
   # Only what this test started: the service by its own stop request, then
-  # this prefix's Wine server and this display.
+  # this prefix's Wine server (the display is ended outside the namespace).
   if [ -n "${installed:-}" ] && [ -f "$installed/vantelle-rates.exe" ]; then
     wine "$installed/vantelle-rates.exe" --stop </dev/null >/dev/null 2>&1 || true
   fi
@@ -47,11 +56,8 @@ cleanup() {
     wine "$unpacked/vantelle-rates.exe" --stop </dev/null >/dev/null 2>&1 || true
   fi
   wineserver -k 2>/dev/null || true
-  [ -n "$VANTELLE_XVFB_PID" ] && kill "$VANTELLE_XVFB_PID" 2>/dev/null
-  true
 }
 trap cleanup EXIT
-vantelle_start_display
 "$source_dir/cmake/wine-prefix.sh" "$WINEPREFIX"
 
 # Whether the rates service answers its health page on the port.
