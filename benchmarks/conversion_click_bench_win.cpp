@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/rtl/kernel_handle_win.h"
 #include "settings.h"
 
 namespace {
@@ -123,20 +124,7 @@ class ConversionPeer {
     std::thread thread_;
 };
 
-class Handle {
-  public:
-    explicit Handle(HANDLE handle = nullptr) : handle_(handle) {}
-    ~Handle() {
-        if (handle_ != nullptr) {
-            CloseHandle(handle_);
-        }
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-
-  private:
-    HANDLE handle_;
-};
+using Handle = rtl::KernelHandle;
 
 struct Search {
     DWORD processId;

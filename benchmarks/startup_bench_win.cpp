@@ -17,26 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/kernel_handle_win.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr DWORD kPatienceMs = 60'000;
 
-class Handle {
-  public:
-    explicit Handle(HANDLE handle = nullptr) : handle_(handle) {}
-    ~Handle() {
-        if (handle_ != nullptr) {
-            CloseHandle(handle_);
-        }
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    HANDLE Get() const { return handle_; }
-
-  private:
-    HANDLE handle_;
-};
+using Handle = rtl::KernelHandle;
 
 constexpr double kStartupTarget = 1.05;
 constexpr double kWorkingSetTarget = 1.10;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/rtl/kernel_handle_win.h"
 #include "tests/rates/child_process.h"
 
 namespace rates::testing_support {
@@ -43,28 +44,7 @@ std::wstring Quoted(const std::wstring& argument) {
     return quoted + L"\"";
 }
 
-class Handle {
-  public:
-    explicit Handle(HANDLE handle = nullptr) : handle_(handle) {}
-    ~Handle() { Reset(); }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    HANDLE Get() const { return handle_; }
-    HANDLE Release() {
-        const HANDLE handle = handle_;
-        handle_ = nullptr;
-        return handle;
-    }
-    void Reset(HANDLE handle = nullptr) {
-        if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) {
-            CloseHandle(handle_);
-        }
-        handle_ = handle;
-    }
-
-  private:
-    HANDLE handle_;
-};
+using Handle = rtl::KernelHandle;
 
 // Reads a pipe to its end on a thread of its own, so that waits on it can
 // be bounded.

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/rtl/kernel_handle_win.h"
 #include "tools/rates/windowless.h"
 
 namespace rates {
@@ -21,23 +22,7 @@ constexpr wchar_t kSessionWindowClass[] = L"VantelleRatesSession";
 // the system gives a process some five seconds before it ends it.
 constexpr DWORD kEndOfSessionWaitMs = 4000;
 
-class Handle {
-  public:
-    explicit Handle(HANDLE handle = nullptr) : handle_(handle) {}
-    ~Handle() { Reset(); }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    HANDLE Get() const { return handle_; }
-    void Reset(HANDLE handle = nullptr) {
-        if (handle_ != nullptr) {
-            CloseHandle(handle_);
-        }
-        handle_ = handle;
-    }
-
-  private:
-    HANDLE handle_;
-};
+using Handle = rtl::KernelHandle;
 
 std::runtime_error SystemError(const char* what) {
     return std::runtime_error(std::string(what) + " failed with error " +

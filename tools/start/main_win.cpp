@@ -8,12 +8,11 @@
 
 #include <chrono>
 #include <filesystem>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
+#include "platform/rtl/kernel_handle_win.h"
 #include "settings.h"
 #include "tools/rates/program_directory.h"
 #include "tools/start/health_probe.h"
@@ -26,10 +25,7 @@ constexpr int kLooks = 200;
 constexpr std::chrono::milliseconds kPause{100};
 constexpr std::chrono::milliseconds kProbeTimeout{2000};
 
-struct HandleCloser {
-    void operator()(HANDLE handle) const noexcept { CloseHandle(handle); }
-};
-using Handle = std::unique_ptr<std::remove_pointer_t<HANDLE>, HandleCloser>;
+using Handle = rtl::KernelHandle;
 
 // The system folder: a working directory that never keeps an installation
 // folder from being removed.
@@ -78,7 +74,7 @@ class WindowlessLauncher : public start::ServiceLauncher {
     }
 
     bool LaunchedStillRuns() override {
-        return process_.get() != nullptr && WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT;
+        return process_ && WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT;
     }
 
     void Pause() override { Sleep(static_cast<DWORD>(kPause.count())); }
