@@ -38,20 +38,27 @@ LRESULT CALLBACK StockClassWindowProcedure(HWND window, UINT message, WPARAM wPa
     return delivered.Result;
 }
 
+const wchar_t* RegisterOwnClass(const wchar_t* name, const wchar_t* cursor) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = OwnClassWindowProcedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, cursor);
+    windowClass.lpszClassName = name;
+    RegisterClassExW(&windowClass);
+    return name;
+}
+
 }  // namespace
 
 const wchar_t* OwnWindowClassName() {
-    static const wchar_t* const name = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.style = CS_DBLCLKS;
-        windowClass.lpfnWndProc = OwnClassWindowProcedure;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.lpszClassName = L"VantelleContainer";
-        RegisterClassExW(&windowClass);
-        return windowClass.lpszClassName;
-    }();
+    static const wchar_t* const name = RegisterOwnClass(L"VantelleContainer", IDC_ARROW);
+    return name;
+}
+
+const wchar_t* OwnTextAreaClassName() {
+    static const wchar_t* const name = RegisterOwnClass(L"VantelleTextArea", IDC_IBEAM);
     return name;
 }
 

@@ -18,6 +18,9 @@ struct TMessage;
 
 // The registered class of forms, pages and group boxes.
 const wchar_t* OwnWindowClassName();
+// The registered class of the library's text areas: the same procedure,
+// with the text cursor.
+const wchar_t* OwnTextAreaClassName();
 
 // The object of a window of the library's own class comes with WM_NCCREATE,
 // as the creation parameter, and is kept in the window's user data.

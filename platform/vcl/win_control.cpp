@@ -50,8 +50,9 @@ void TWinControl::CreateHandle(const TCreateParams& params) {
         style |= WS_VISIBLE;
     }
     HWND parentWindow = parent_ != nullptr ? parent_->Handle() : nullptr;
-    const wchar_t* className =
-        params.StockClassName != nullptr ? params.StockClassName : OwnWindowClassName();
+    const wchar_t* className = params.StockClassName != nullptr ? params.StockClassName
+                               : params.OwnClassName != nullptr ? params.OwnClassName
+                                                                : OwnWindowClassName();
     Font.SetPixelsPerInch(Dpi());
     const TBounds place = WindowBounds();
     HWND window =

@@ -107,10 +107,13 @@ class TWinControl : public TObject {
 
   protected:
     struct TCreateParams {
-        // A stock class (subclassed), or null for the library's own container class.
+        // A stock class (subclassed), or null for one of the library's own.
         const wchar_t* StockClassName;
         DWORD Style;
         DWORD ExStyle;
+        // Which of the library's own classes, when not a stock one; null for
+        // the container class.
+        const wchar_t* OwnClassName = nullptr;
     };
     // Makes the window at the current bounds. Derived constructors call it
     // once. Throws EOSError, with the system's error, when the system makes

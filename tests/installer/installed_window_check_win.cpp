@@ -92,7 +92,7 @@ BOOL CALLBACK NoteChild(HWND child, LPARAM context) {
     const std::wstring className = ClassOf(child);
     if (SameClass(className, L"BUTTON") && TextOf(child) == L"兑换") {
         found->convertButton = child;
-    } else if (SameClass(className, L"EDIT") &&
+    } else if (SameClass(className, L"VantelleTextArea") &&
                (GetWindowLongPtrW(child, GWL_STYLE) & ES_MULTILINE) != 0) {
         found->resultsArea = child;
     }
