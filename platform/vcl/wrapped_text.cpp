@@ -286,7 +286,10 @@ void WrappedText::LayOutLine(int from, int to, const TextMeasure& measure,
                 // never inside a surrogate pair, and never to nothing.
                 next = std::max(fit, start + 1);
                 if (next < line.size() && IsLowSurrogate(line[next])) {
-                    ++next;
+                    next = next - 1 > start ? next - 1 : next + 1;
+                }
+                if (next >= line.size()) {
+                    return;
                 }
             }
         }

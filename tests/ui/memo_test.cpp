@@ -166,4 +166,187 @@ TEST_F(MemoTest, ShowsItsTextWhereTheSystemsFieldDoes) {
     }
 }
 
+// What the keys do, each from a text and a caret, as the system's field does it.
+TEST_F(MemoTest, KeysEditAndMoveAsInTheSystemsField) {
+    struct Key {
+        UINT key;
+        bool shift;
+        bool control;
+    };
+    const struct {
+        const char* what;
+        std::u16string text;
+        int caret;
+        std::vector<Key> keys;
+        std::u16string typed;
+        std::u16string expected;
+        std::pair<DWORD, DWORD> selection;
+    } cases[] = {
+        {"typing at the caret", u"100", 3, {}, u" USD", u"100 USD", {7, 7}},
+        {"Enter is CR LF", u"ab", 1, {}, u"\r", u"a\r\nb", {3, 3}},
+        {"Tab is never text", u"ab", 2, {}, u"\t", u"ab", {2, 2}},
+        {"Backspace takes a line break whole", u"a\r\nb", 3, {}, u"\b", u"ab", {1, 1}},
+        {"Delete", u"abc", 1, {{VK_DELETE, false, false}}, u"", u"ac", {1, 1}},
+        {"Shift+Left selects, typing replaces",
+         u"abc",
+         3,
+         {{VK_LEFT, true, false}},
+         u"x",
+         u"abx",
+         {3, 3}},
+        {"Left ends a selection at its start",
+         u"abcd",
+         4,
+         {{VK_LEFT, true, false}, {VK_LEFT, true, false}, {VK_LEFT, false, false}},
+         u"",
+         u"abcd",
+         {2, 2}},
+        {"Ctrl+Left and Ctrl+Right go by words",
+         u"one two three",
+         0,
+         {{VK_RIGHT, false, true}, {VK_RIGHT, false, true}, {VK_LEFT, false, true}},
+         u"",
+         u"one two three",
+         {4, 4}},
+        {"Home and End keep to the line",
+         u"ab\r\ncd\r\nef",
+         4,
+         {{VK_END, false, false}},
+         u"",
+         u"ab\r\ncd\r\nef",
+         {6, 6}},
+        {"Shift+Home selects to the line's start",
+         u"ab\r\ncd",
+         6,
+         {{VK_HOME, true, false}},
+         u"",
+         u"ab\r\ncd",
+         {4, 6}},
+        {"Ctrl+End goes to the end",
+         u"ab\r\ncd",
+         1,
+         {{VK_END, false, true}},
+         u"!",
+         u"ab\r\ncd!",
+         {7, 7}},
+        {"Down and Up keep the place on the line",
+         u"abc\r\nabc\r\nabc",
+         1,
+         {{VK_DOWN, false, false}, {VK_DOWN, false, false}, {VK_UP, false, false}},
+         u"",
+         u"abc\r\nabc\r\nabc",
+         {6, 6}},
+        {"Ctrl+A then Backspace empties", u"ab\r\ncd", 2, {}, u"\x01\b", u"", {0, 0}},
+        {"Ctrl+Z takes back a run of typing", u"100", 3, {}, u"000\x1A", u"100", {3, 3}},
+        {"Ctrl+Backspace takes the word before", u"one two", 7, {}, u"\x7F", u"one ", {4, 4}},
+    };
+    for (const auto& entry : cases) {
+        SetText(entry.text);
+        SendMessageW(Memo(), EM_SETSEL, entry.caret, entry.caret);
+        for (const Key& key : entry.keys) {
+            Press(key.key, key.shift, key.control);
+        }
+        Type(entry.typed);
+        EXPECT_EQ(WindowText(Memo()), entry.expected) << entry.what;
+        EXPECT_EQ(Selection(), entry.selection) << entry.what;
+    }
+}
+
+TEST_F(MemoTest, CopiesCutsAndPastesThroughTheClipboard) {
+    SetText(u"人民币 CNY");
+    SendMessageW(Memo(), EM_SETSEL, 0, 3);
+    Type(u"\x03");  // Ctrl+C
+    SendMessageW(Memo(), EM_SETSEL, 7, 7);
+    Type(u"\x16");  // Ctrl+V
+    EXPECT_EQ(WindowText(Memo()), u"人民币 CNY人民币");
+    SendMessageW(Memo(), EM_SETSEL, 4, 7);
+    Type(u"\x18");  // Ctrl+X
+    EXPECT_EQ(WindowText(Memo()), u"人民币 人民币");
+    SendMessageW(Memo(), EM_SETSEL, 0, 0);
+    SendMessageW(Memo(), WM_PASTE, 0, 0);
+    EXPECT_EQ(WindowText(Memo()), u"CNY人民币 人民币");
+    SendMessageW(Memo(), EM_UNDO, 0, 0);
+    EXPECT_EQ(WindowText(Memo()), u"人民币 人民币");
+}
+
+// The edit messages that callers of the system's field send it.
+TEST_F(MemoTest, AnswersTheEditMessages) {
+    SetText(u"ab\r\ncd");
+    EXPECT_EQ(GetWindowTextLengthW(Memo()), 6);
+    EXPECT_EQ(SendMessageW(Memo(), EM_GETLINECOUNT, 0, 0), 2);
+    EXPECT_EQ(SendMessageW(Memo(), EM_LINEINDEX, 1, 0), 4);
+    EXPECT_EQ(SendMessageW(Memo(), EM_LINEINDEX, 2, 0), -1);
+    EXPECT_EQ(SendMessageW(Memo(), EM_LINELENGTH, 5, 0), 2);
+    EXPECT_EQ(SendMessageW(Memo(), EM_LINEFROMCHAR, 5, 0), 1);
+    EXPECT_EQ(SendMessageW(Memo(), EM_GETMODIFY, 0, 0), FALSE);
+
+    SendMessageW(Memo(), EM_SETSEL, 0, -1);
+    EXPECT_EQ(Selection(), (std::pair<DWORD, DWORD>{0, 6}));
+    SendMessageW(Memo(), EM_SETSEL, static_cast<WPARAM>(-1), 0);
+    EXPECT_EQ(Selection(), (std::pair<DWORD, DWORD>{6, 6}));
+
+    // A replacement with undo can be taken back; one without cannot.
+    SendMessageW(Memo(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"!"));
+    EXPECT_EQ(SendMessageW(Memo(), EM_CANUNDO, 0, 0), TRUE);
+    EXPECT_EQ(SendMessageW(Memo(), EM_GETMODIFY, 0, 0), TRUE);
+    SendMessageW(Memo(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L"?"));
+    EXPECT_EQ(SendMessageW(Memo(), EM_CANUNDO, 0, 0), FALSE);
+    EXPECT_EQ(WindowText(Memo()), u"ab\r\ncd!?");
+
+    wchar_t shortBuffer[4] = {};
+    EXPECT_EQ(GetWindowTextW(Memo(), shortBuffer, 4), 3);
+    EXPECT_EQ(std::wstring(shortBuffer), L"ab\r");
+}
+
+// A click puts the caret at the character under it, a drag selects, a
+// double click takes the word.
+TEST_F(MemoTest, TheMouseSelects) {
+    SetText(u"first line\r\nsecond line\r\nthird");
+    // Where the characters show: the system's field of the same font and
+    // size tells, as the memo shows them in the same places.
+    MakeSystemEdit();
+    SetWindowTextW(systemEdit, L"first line\r\nsecond line\r\nthird");
+    const auto systemPointOf = [&](int offset) {
+        const auto place = static_cast<DWORD>(SendMessageW(systemEdit, EM_POSFROMCHAR, offset, 0));
+        return MAKELPARAM(LOWORD(place) + 1, HIWORD(place) + 4);
+    };
+    SendMessageW(Memo(), WM_LBUTTONDOWN, MK_LBUTTON, systemPointOf(14));
+    SendMessageW(Memo(), WM_MOUSEMOVE, MK_LBUTTON, systemPointOf(25));
+    SendMessageW(Memo(), WM_LBUTTONUP, 0, systemPointOf(25));
+    EXPECT_EQ(Selection(), (std::pair<DWORD, DWORD>{14, 25}));
+    EXPECT_EQ(GetFocus(), Memo());
+    SendMessageW(Memo(), WM_LBUTTONDBLCLK, MK_LBUTTON, systemPointOf(14));
+    EXPECT_EQ(Selection(), (std::pair<DWORD, DWORD>{12, 18}));
+}
+
+// The view follows the caret to the end as lines come, and the wheel and
+// the scroll bar move it.
+TEST_F(MemoTest, ScrollsToTheNewestLine) {
+    for (int result = 1; result <= 40; ++result) {
+        const std::string number = std::to_string(result);
+        memo->Lines.Add(u"结果 " + std::u16string(number.begin(), number.end()));
+    }
+    Settle(form->Handle());
+    const auto firstVisible = [&] {
+        return static_cast<int>(SendMessageW(Memo(), EM_GETFIRSTVISIBLELINE, 0, 0));
+    };
+    const int lines = static_cast<int>(SendMessageW(Memo(), EM_GETLINECOUNT, 0, 0));
+    EXPECT_EQ(lines, 41);
+    const int bottom = firstVisible();
+    EXPECT_GT(bottom, 0);
+    EXPECT_EQ(ScrollBarOf(Memo())[3], bottom);
+    SendMessageW(Memo(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+    EXPECT_EQ(firstVisible(), bottom - 3);
+    SendMessageW(Memo(), WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(firstVisible(), 0);
+    SendMessageW(Memo(), WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(firstVisible(), lines - bottom);
+    SendMessageW(Memo(), WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(firstVisible(), bottom);
+    memo->Lines.Clear();
+    EXPECT_EQ(firstVisible(), 0);
+    Settle(form->Handle());
+    EXPECT_EQ(ScrollBarOf(Memo())[1], 0);
+}
+
 }  // namespace
