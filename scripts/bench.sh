@@ -31,8 +31,8 @@ if [ "$part" = windows ] || [ "$part" = all ]; then
   # The conversion benchmark answers the programs' queries itself, on this port.
   cmake --preset windows -B "$windows" -DVANTELLE_BENCHMARKS=ON \
     -DConversionServiceHost=127.0.0.1:18631 >/dev/null
-  cmake --build "$windows" -j 2 --target Vantelle results_area_bench bare_window startup_bench \
-    conversion_yardstick conversion_click_bench
+  cmake --build "$windows" -j 2 --target Vantelle results_area_bench bare_window bare_window_floor \
+    startup_bench conversion_yardstick conversion_click_bench
   VANTELLE_XVFB_PID=
     vantelle_start_display
   trap '[ -n "$VANTELLE_XVFB_PID" ] && kill "$VANTELLE_XVFB_PID" 2>/dev/null; true' EXIT
@@ -52,6 +52,10 @@ if [ "$part" = windows ] || [ "$part" = all ]; then
   echo "start-up against the yardstick (same manifest, a button, an edit, a status bar):"
   cmake/wine-run.sh "$windows/benchmarks/startup_bench.exe" 15 "$vantelle" \
     "$(winpath "$windows/benchmarks/conversion_yardstick.exe")" | sed -n '2,3p'
+  echo "the floor: the bare window with the program's manifest, COM and the common controls:"
+  cmake/wine-run.sh "$windows/benchmarks/startup_bench.exe" 15 \
+    "$(winpath "$windows/benchmarks/bare_window_floor.exe")" \
+    "$(winpath "$windows/benchmarks/bare_window.exe")" | sed -n '2,6p'
   cmake/wine-run.sh "$windows/benchmarks/results_area_bench.exe"
   echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
   wineserver -k 2>/dev/null || true
