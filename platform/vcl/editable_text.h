@@ -36,7 +36,7 @@ class EditableText {
     void Select(int anchor, int caret, bool caretAfterWrap = false);
     void SelectAll() { Select(0, lines_.Length()); }
 
-    void SetWidth(int width, const TextMeasure& measure) { lines_.SetWidth(width, measure); }
+    bool SetWidth(int width, const TextMeasure& measure) { return lines_.SetWidth(width, measure); }
     void Relayout(const TextMeasure& measure) { lines_.Relayout(measure); }
     // The whole text anew: the caret at its start, no step to undo.
     void SetText(std::u16string_view text, const TextMeasure& measure);

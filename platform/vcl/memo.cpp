@@ -37,6 +37,7 @@ void TMemo::WndProc(TMessage& message) {
         case WM_SETFONT:
             font_ = reinterpret_cast<HFONT>(message.WParam);
             measure_.reset();
+            layoutStale_ = true;
             ForgetMetrics();
             message.Result = 0;
             return;
@@ -227,8 +228,16 @@ bool TMemo::HandleTextMessage(TMessage& message) {
         case EM_LINELENGTH: {
             const WrappedText& lines = document_.Lines();
             const auto at = static_cast<int>(message.WParam);
-            const int line = lines.LineOfOffset(at < 0 ? document_.Caret() : at);
-            message.Result = lines.LineEnd(line) - lines.LineStart(line);
+            if (at >= 0) {
+                const int line = lines.LineOfOffset(std::min(at, length));
+                message.Result = lines.LineEnd(line) - lines.LineStart(line);
+                return true;
+            }
+            // -1: the characters of the selection's lines that are not selected.
+            const int first = lines.LineOfOffset(document_.SelectionStart());
+            const int last = lines.LineOfOffset(document_.SelectionEnd());
+            message.Result = (document_.SelectionStart() - lines.LineStart(first)) +
+                             (lines.LineEnd(last) - document_.SelectionEnd());
             return true;
         }
         case EM_LINEFROMCHAR: {

@@ -123,6 +123,8 @@ class TMemo : public TWinControl {
     std::unique_ptr<FontMeasure> measure_;
     Metrics metrics_;
     bool metricsKnown_ = false;
+    // The lines were laid out in another font.
+    bool layoutStale_ = false;
     // The margins the system's edit field takes for font_, asked once per font.
     HFONT marginsFont_ = nullptr;
     POINT margins_{};

@@ -92,7 +92,10 @@ const TMemo::Metrics& TMemo::CurrentMetrics() {
     metricsKnown_ = true;
     // A field no wider than a character does not wrap, as the system's does not.
     const int width = format.right - format.left;
-    document_.SetWidth(width > averageWidth ? width : 0, measure);
+    if (!document_.SetWidth(width > averageWidth ? width : 0, measure) && layoutStale_) {
+        document_.Relayout(measure);
+    }
+    layoutStale_ = false;
     topLine_ = std::clamp(topLine_, 0, std::max(0, document_.Lines().LineCount() - 1));
     scrollBarStale_ = true;
     return metrics_;

@@ -169,12 +169,13 @@ int WrappedText::LineOfOffset(int offset) const {
     return std::max(0, static_cast<int>(after - starts_.begin()) - 1);
 }
 
-void WrappedText::SetWidth(int width, const TextMeasure& measure) {
+bool WrappedText::SetWidth(int width, const TextMeasure& measure) {
     if (width == width_) {
-        return;
+        return false;
     }
     width_ = width;
     Relayout(measure);
+    return true;
 }
 
 void WrappedText::SetText(std::u16string_view text, const TextMeasure& measure) {

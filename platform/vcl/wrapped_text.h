@@ -44,8 +44,8 @@ class WrappedText {
     int LineOfOffset(int offset) const;
 
     // Lines are wrapped to `width`; 0 or less wraps nothing. Lays out again
-    // when the width changes.
-    void SetWidth(int width, const TextMeasure& measure);
+    // when the width changes, and says whether it did.
+    bool SetWidth(int width, const TextMeasure& measure);
     // The whole text anew.
     void SetText(std::u16string_view text, const TextMeasure& measure);
     // Replaces the code units [from, to) with `insertion` and lays out again

@@ -166,6 +166,25 @@ TEST_F(MemoTest, ShowsItsTextWhereTheSystemsFieldDoes) {
     }
 }
 
+// Another font (as at another DPI) wraps the lines anew, as the system's field does.
+TEST_F(MemoTest, LaysOutAgainInAnotherFont) {
+    MakeSystemEdit();
+    SetFocus(nullptr);
+    const std::wstring text =
+        L"The quick brown fox jumps over the lazy dog while the rates come in, one line after "
+        L"another, until the field is full.";
+    SetWindowTextW(Memo(), text.c_str());
+    SetWindowTextW(systemEdit, text.c_str());
+    const LRESULT before = SendMessageW(Memo(), EM_GETLINECOUNT, 0, 0);
+    memo->Font.SetHeight(-24);
+    SendMessageW(systemEdit, WM_SETFONT, reinterpret_cast<WPARAM>(memo->Font.Handle()), TRUE);
+    Settle(form->Handle());
+    EXPECT_GT(SendMessageW(Memo(), EM_GETLINECOUNT, 0, 0), before);
+    EXPECT_EQ(SendMessageW(Memo(), EM_GETLINECOUNT, 0, 0),
+              SendMessageW(systemEdit, EM_GETLINECOUNT, 0, 0));
+    EXPECT_EQ(CompareClientAreas(Memo(), systemEdit), "");
+}
+
 // What the keys do, each from a text and a caret, as the system's field does it.
 TEST_F(MemoTest, KeysEditAndMoveAsInTheSystemsField) {
     struct Key {
