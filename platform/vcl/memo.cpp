@@ -7,6 +7,14 @@
 #include "platform/vcl/message_dispatch.h"
 
 namespace vcl {
+namespace {
+
+// The point of a mouse message, signed: left of or above the window it is negative.
+POINT PointOf(LPARAM lParam) {
+    return {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+}
+
+}  // namespace
 
 TMemo::TMemo(TWinControl* parent) : TWinControl(parent) {
     SetTabStop(true);
@@ -79,19 +87,15 @@ void TMemo::WndProc(TMessage& message) {
             }
             break;
         case WM_LBUTTONDOWN:
-            OnLeftButtonDown({static_cast<short>(LOWORD(message.LParam)),
-                              static_cast<short>(HIWORD(message.LParam))},
-                             (message.WParam & MK_SHIFT) != 0);
+            OnLeftButtonDown(PointOf(message.LParam), (message.WParam & MK_SHIFT) != 0);
             message.Result = 0;
             return;
         case WM_LBUTTONDBLCLK:
-            OnLeftButtonDoubleClick({static_cast<short>(LOWORD(message.LParam)),
-                                     static_cast<short>(HIWORD(message.LParam))});
+            OnLeftButtonDoubleClick(PointOf(message.LParam));
             message.Result = 0;
             return;
         case WM_MOUSEMOVE:
-            OnMouseMove({static_cast<short>(LOWORD(message.LParam)),
-                         static_cast<short>(HIWORD(message.LParam))});
+            OnMouseMove(PointOf(message.LParam));
             message.Result = 0;
             return;
         case WM_LBUTTONUP:
@@ -112,8 +116,7 @@ void TMemo::WndProc(TMessage& message) {
             message.Result = 0;
             return;
         case WM_CONTEXTMENU:
-            OnContextMenu({static_cast<short>(LOWORD(message.LParam)),
-                           static_cast<short>(HIWORD(message.LParam))});
+            OnContextMenu(PointOf(message.LParam));
             message.Result = 0;
             return;
         case WM_IME_STARTCOMPOSITION:

@@ -111,8 +111,7 @@ class TMemo : public TWinControl {
     void OnLeftButtonDoubleClick(POINT point);
     void OnContextMenu(POINT screenPoint);
     void OnCompositionStart();
-    void DeleteBackward(bool wholeWord);
-    void DeleteForward(bool wholeWord);
+    void Delete(bool backward, bool wholeWord);
     void Copy();
     void Cut();
     void Paste();

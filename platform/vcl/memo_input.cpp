@@ -99,7 +99,7 @@ void TMemo::OnKeyDown(WPARAM key) {
             if (shift && !control) {
                 Cut();
             } else {
-                DeleteForward(control);
+                Delete(false, control);
             }
             break;
         case VK_INSERT:
@@ -120,11 +120,11 @@ void TMemo::OnCharacter(char16_t character) {
             // Tab moves the focus; it is never text here, however it arrives.
             break;
         case u'\b':
-            DeleteBackward(false);
+            Delete(true, false);
             break;
         case 0x7F:
             // Ctrl+Backspace.
-            DeleteBackward(true);
+            Delete(true, true);
             break;
         case u'\r':
             ReplaceSelection(u"\r\n", true, EditableText::EditKind::Typing);
@@ -174,24 +174,20 @@ void TMemo::MoveVertically(int lines, bool extend) {
     MoveCaret(offset, extend, offset == text.LineEnd(target) && text.IsWrapped(target));
 }
 
-void TMemo::DeleteBackward(bool wholeWord) {
+// Backspace and Delete, and with Ctrl the rest of the word on that side.
+void TMemo::Delete(bool backward, bool wholeWord) {
+    const std::u16string& text = document_.Text();
+    const int caret = document_.Caret();
     if (wholeWord && !document_.HasSelection()) {
-        document_.Select(PreviousWordStart(document_.Text(), document_.Caret()), document_.Caret());
+        document_.Select(backward ? PreviousWordStart(text, caret) : NextWordStart(text, caret),
+                         caret);
     }
     const int length = document_.Lines().Length();
-    document_.DeleteBackward(Measure());
-    if (document_.Lines().Length() != length) {
-        modified_ = true;
-        TextChanged();
+    if (backward) {
+        document_.DeleteBackward(Measure());
+    } else {
+        document_.DeleteForward(Measure());
     }
-}
-
-void TMemo::DeleteForward(bool wholeWord) {
-    if (wholeWord && !document_.HasSelection()) {
-        document_.Select(NextWordStart(document_.Text(), document_.Caret()), document_.Caret());
-    }
-    const int length = document_.Lines().Length();
-    document_.DeleteForward(Measure());
     if (document_.Lines().Length() != length) {
         modified_ = true;
         TextChanged();
