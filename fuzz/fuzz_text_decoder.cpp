@@ -1,6 +1,8 @@
 // Decoding a body piece by piece as it arrives against decoding it whole:
-// the texts must be the same wherever the pieces are cut. The first byte
-// chooses the set (UTF-8, ISO-8859-1 or US-ASCII) and the size of the pieces.
+// the texts must be the same wherever the pieces are cut, and whatever the
+// text they are written into held before. The first byte chooses the set
+// (UTF-8, ISO-8859-1 or US-ASCII), the size of the pieces and the length of
+// the earlier text (none, shorter than the body, longer).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,11 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t step = 1 + data[0] / 3 % 8;
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    const auto decoder = rtl::PieceByPieceDecoder(set, 0);
+    constexpr std::size_t kEarlierHalves[] = {0, 1, 4};
+    std::u16string text(bytes.size() * kEarlierHalves[data[0] / 24 % 3] / 2, u'x');
+    const auto decoder = rtl::PieceByPieceDecoder(set, text, 0, 0);
     fuzzing::Require(decoder != nullptr);
     for (std::size_t at = 0; at < bytes.size(); at += step) {
         decoder->Feed(bytes.substr(at, step));
     }
-    fuzzing::Require(decoder->Finish() == rtl::DecodeText(bytes, set));
+    decoder->Finish();
+    fuzzing::Require(text == rtl::DecodeText(bytes, set));
     return 0;
 }

@@ -54,7 +54,8 @@ std::u16string DecodeWith(const BodyCharset& charset, std::string_view body) {
 }
 
 std::unique_ptr<rtl::TextDecoder> PieceByPieceBodyDecoder(const HeaderList& headers,
-                                                          std::size_t capacity) {
+                                                          std::u16string& text, std::size_t room,
+                                                          std::size_t most) {
     const MediaType media = ParseMediaType(headers.Find("Content-Type").value_or(""));
     if (IsXmlMediaType(media) || IsHtmlMediaType(media)) {
         return nullptr;
@@ -62,9 +63,9 @@ std::unique_ptr<rtl::TextDecoder> PieceByPieceBodyDecoder(const HeaderList& head
     const BodyCharset charset = HeaderCharset(media);
     switch (charset.kind) {
         case BodyCharset::Kind::Bytes:
-            return rtl::PieceByPieceDecoder("ISO-8859-1", capacity);
+            return rtl::PieceByPieceDecoder("ISO-8859-1", text, room, most);
         case BodyCharset::Kind::Named:
-            return rtl::PieceByPieceDecoder(charset.name, capacity);
+            return rtl::PieceByPieceDecoder(charset.name, text, room, most);
         case BodyCharset::Kind::Ucs4:
             return nullptr;
     }

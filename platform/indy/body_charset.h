@@ -48,10 +48,11 @@ std::u16string DecodeWith(const BodyCharset& charset, std::string_view body);
 // never kept whole: for a reply whose headers alone decide its set (no XML
 // or HTML media type, which the body itself may name a set for) when that
 // set decodes piece by piece (none, ISO-8859-1, US-ASCII, UTF-8). Nothing
-// otherwise. The text is the one DecodeBody gives; `capacity` as for
-// rtl::PieceByPieceDecoder.
+// otherwise. It writes into `text` the text DecodeBody gives; `room` and
+// `most` as for rtl::PieceByPieceDecoder.
 std::unique_ptr<rtl::TextDecoder> PieceByPieceBodyDecoder(const HeaderList& headers,
-                                                          std::size_t capacity);
+                                                          std::u16string& text, std::size_t room,
+                                                          std::size_t most);
 
 // The body as text, by the reply's "Content-Type". For an HTML document the
 // http-equiv meta elements are appended to `headers`, and a character set the

@@ -1,5 +1,6 @@
 #include "platform/indy/reply_reader.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -57,14 +58,15 @@ ReplyOutcome ReadReply(ByteSource& source) {
         std::unique_ptr<rtl::TextDecoder> decoder;
         if (framing.kind == BodyFraming::Kind::Length) {
             const std::uint64_t length = framing.length;
-            decoder = PieceByPieceBodyDecoder(headers,
-                                              length >= kTextReservedFrom && length <= kMaxBodyBytes
-                                                  ? static_cast<std::size_t>(length)
-                                                  : 0);
+            const auto most =
+                static_cast<std::size_t>(std::min<std::uint64_t>(length, kMaxBodyBytes));
+            decoder = PieceByPieceBodyDecoder(
+                headers, outcome.text,
+                length >= kTextReservedFrom && length <= kMaxBodyBytes ? most : 0, most);
         }
         if (decoder) {
             ReadLengthBodyAsText(reader, framing.length, *decoder);
-            outcome.text = decoder->Finish();
+            decoder->Finish();
             decoded = true;
         } else {
             body = ReadBody(reader, headers, status.headerLines);

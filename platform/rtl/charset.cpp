@@ -14,9 +14,10 @@ namespace {
 // Each byte as the character of the same number.
 class Latin1Decoder final : public TextDecoder {
   public:
-    explicit Latin1Decoder(std::size_t capacity) : out_(capacity) {}
+    Latin1Decoder(std::u16string& text, std::size_t room, std::size_t most)
+        : out_(text, room, most) {}
     void Feed(std::string_view bytes) override { out_.PutBytes(bytes); }
-    std::u16string Finish() override { return out_.Finish(); }
+    void Finish() override { out_.Finish(); }
 
   private:
     TextWriter out_;
@@ -25,14 +26,15 @@ class Latin1Decoder final : public TextDecoder {
 // Bytes above 0x7F as U+FFFD.
 class AsciiDecoder final : public TextDecoder {
   public:
-    explicit AsciiDecoder(std::size_t capacity) : out_(capacity) {}
+    AsciiDecoder(std::u16string& text, std::size_t room, std::size_t most)
+        : out_(text, room, most) {}
     void Feed(std::string_view bytes) override {
         for (const char byte : bytes) {
             const auto value = static_cast<unsigned char>(byte);
             out_.Put(value < 0x80 ? value : kReplacementChar);
         }
     }
-    std::u16string Finish() override { return out_.Finish(); }
+    void Finish() override { out_.Finish(); }
 
   private:
     TextWriter out_;
@@ -79,19 +81,19 @@ std::u16string DecodeText(std::string_view bytes, std::string_view charsetName) 
     return charset ? DecodeWith(bytes, *charset) : DecodeLatin1(bytes);
 }
 
-std::unique_ptr<TextDecoder> PieceByPieceDecoder(std::string_view charsetName,
-                                                 std::size_t capacity) {
+std::unique_ptr<TextDecoder> PieceByPieceDecoder(std::string_view charsetName, std::u16string& text,
+                                                 std::size_t room, std::size_t most) {
     const Charset* charset = FindCharset(charsetName);
     if (charset == nullptr) {
         return nullptr;
     }
     switch (charset->decoder) {
         case CharsetDecoder::Latin1:
-            return std::make_unique<Latin1Decoder>(capacity);
+            return std::make_unique<Latin1Decoder>(text, room, most);
         case CharsetDecoder::Ascii:
-            return std::make_unique<AsciiDecoder>(capacity);
+            return std::make_unique<AsciiDecoder>(text, room, most);
         case CharsetDecoder::Utf8:
-            return std::make_unique<Utf8Decoder>(capacity);
+            return std::make_unique<Utf8Decoder>(text, room, most);
         case CharsetDecoder::System:
         case CharsetDecoder::Gb18030:
         case CharsetDecoder::Utf7:

@@ -21,11 +21,12 @@ std::u16string DecodeText(std::string_view bytes, std::string_view charsetName);
 
 // A decoder that takes the text piece by piece, for the sets that need no
 // look at the whole text: ISO-8859-1, US-ASCII and UTF-8 (by any of their
-// names). Nothing for the others, which DecodeText takes whole. It gives
-// what DecodeText gives for the same bytes; `capacity` is the most bytes the
-// text will have, or 0 to let it grow.
-std::unique_ptr<TextDecoder> PieceByPieceDecoder(std::string_view charsetName,
-                                                 std::size_t capacity);
+// names). Nothing for the others, which DecodeText takes whole. It writes
+// into `text` what DecodeText gives for the same bytes; `room` and `most`
+// as for TextWriter (text_writer.h). In these sets no byte gives more than
+// one code unit, so a text's bytes are the most code units it can come to.
+std::unique_ptr<TextDecoder> PieceByPieceDecoder(std::string_view charsetName, std::u16string& text,
+                                                 std::size_t room, std::size_t most);
 
 // True when `charsetName` names a set that DecodeText can really convert.
 bool IsSupportedCharset(std::string_view charsetName);

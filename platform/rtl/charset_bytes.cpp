@@ -4,18 +4,22 @@
 namespace rtl {
 
 std::u16string DecodeAscii(std::string_view bytes) {
-    TextWriter text(bytes.size());
+    std::u16string text;
+    TextWriter out(text, bytes.size(), bytes.size());
     for (const char byte : bytes) {
         const auto value = static_cast<unsigned char>(byte);
-        text.Put(value < 0x80 ? value : kReplacementChar);
+        out.Put(value < 0x80 ? value : kReplacementChar);
     }
-    return text.Finish();
+    out.Finish();
+    return text;
 }
 
 std::u16string DecodeLatin1(std::string_view bytes) {
-    TextWriter text(bytes.size());
-    text.PutBytes(bytes);
-    return text.Finish();
+    std::u16string text;
+    TextWriter out(text, bytes.size(), bytes.size());
+    out.PutBytes(bytes);
+    out.Finish();
+    return text;
 }
 
 }  // namespace rtl

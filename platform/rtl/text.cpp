@@ -70,10 +70,11 @@ std::u16string ReplaceAll(std::u16string_view text, std::u16string_view from,
 }
 
 std::u16string Utf8ToUtf16(std::string_view text) {
-    // No sequence gives more code units than it has bytes.
-    Utf8Decoder decoder(text.size());
+    std::u16string out;
+    Utf8Decoder decoder(out, text.size(), text.size());
     decoder.Feed(text);
-    return decoder.Finish();
+    decoder.Finish();
+    return out;
 }
 
 std::string Utf16ToUtf8(std::u16string_view text) {

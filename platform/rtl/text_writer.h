@@ -1,30 +1,36 @@
-// Writing a long text front to back without filling it with zeros first:
+// Writing a long text front to back into a text the caller keeps, without
+// filling it with zeros first. A caller who writes one text after another
+// into the same one has its memory mapped once, not for every text: the new
+// text is written over the earlier one where that one stood, and beyond it
 // the code units gather in a small block on the stack, which goes into the
-// text whole. The text's room is taken once, for the most it can hold.
+// text whole.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
-
-#include "platform/rtl/large_buffer.h"
 
 namespace rtl {
 
 class TextWriter {
   public:
-    // `capacity`: the most code units the text will hold.
-    explicit TextWriter(std::size_t capacity) {
-        // The text's block holds its code units and the terminating null.
-        const std::size_t bytes = LargeAllocationBytes((capacity + 1) * sizeof(char16_t));
-        text_.reserve(bytes / sizeof(char16_t) - 1);
-        AdviseLargeBuffer(text_.data(), (text_.capacity() + 1) * sizeof(char16_t));
-    }
+    // Writes over `text`, keeping its room, and takes room for `room` code
+    // units at once, so that a text of known length is never copied to grow.
+    // `most`, when not 0, is the most code units the text can come to. A text
+    // that outgrows its room doubles it while the room is below
+    // kLargeRoomBytes; once it needs that much, it takes room for `most` at
+    // once, which the system maps only as it is written, so that a large text
+    // is copied to grow at most once and a text at its limit never needs
+    // twice the room.
+    TextWriter(std::u16string& text, std::size_t room, std::size_t most);
     TextWriter(const TextWriter&) = delete;
     TextWriter& operator=(const TextWriter&) = delete;
 
     void Put(char16_t unit) {
+        if (overwritten_ < earlier_) {
+            text_[overwritten_++] = unit;
+            return;
+        }
         if (used_ == kBlockUnits) {
             Flush();
         }
@@ -32,36 +38,25 @@ class TextWriter {
     }
 
     // Each byte as the code unit of the same number.
-    void PutBytes(std::string_view bytes) {
-        while (!bytes.empty()) {
-            if (used_ == kBlockUnits) {
-                Flush();
-            }
-            const std::size_t count = std::min(bytes.size(), kBlockUnits - used_);
-            char16_t* const out = block_ + used_;
-            for (std::size_t i = 0; i < count; ++i) {
-                out[i] = static_cast<unsigned char>(bytes[i]);
-            }
-            used_ += count;
-            bytes.remove_prefix(count);
-        }
-    }
+    void PutBytes(std::string_view bytes);
 
-    std::u16string Finish() {
-        Flush();
-        return std::move(text_);
-    }
+    // The text is complete once this returns.
+    void Finish();
 
   private:
     // Small enough to stay in the processor's first cache.
     static constexpr std::size_t kBlockUnits = 4096;
+    static constexpr std::size_t kLargeRoomBytes = 4 * 1024 * 1024;
 
-    void Flush() {
-        text_.append(block_, used_);
-        used_ = 0;
-    }
+    void Flush();
+    void Reserve(std::size_t units);
 
-    std::u16string text_;
+    std::u16string& text_;
+    const std::size_t most_;
+    // The length of the earlier text, which the new one is written over
+    // first, and how much of it has been.
+    std::size_t earlier_ = 0;
+    std::size_t overwritten_ = 0;
     char16_t block_[kBlockUnits];
     std::size_t used_ = 0;
 };

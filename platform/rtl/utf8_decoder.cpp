@@ -141,12 +141,12 @@ void Utf8Decoder::Feed(std::string_view bytes) {
     }
 }
 
-std::u16string Utf8Decoder::Finish() {
+void Utf8Decoder::Finish() {
     if (unfinishedCount_ > 0) {
         DecodeSequence(std::string_view(unfinished_, unfinishedCount_), true);
         unfinishedCount_ = 0;
     }
-    return out_.Finish();
+    out_.Finish();
 }
 
 }  // namespace rtl

@@ -129,20 +129,52 @@ TEST(CharsetUnicode, PiecesGiveWhatTheWholeGives) {
             const std::u16string whole = rtl::DecodeText(text, name);
             for (std::size_t first = 0; first <= text.size(); ++first) {
                 for (std::size_t second = first; second <= text.size(); ++second) {
-                    const auto decoder = rtl::PieceByPieceDecoder(name, 0);
+                    std::u16string pieces;
+                    const auto decoder = rtl::PieceByPieceDecoder(name, pieces, 0, 0);
                     ASSERT_TRUE(decoder);
                     decoder->Feed(std::string_view(text).substr(0, first));
                     decoder->Feed(std::string_view(text).substr(first, second - first));
                     decoder->Feed(std::string_view(text).substr(second));
-                    EXPECT_EQ(decoder->Finish(), whole)
-                        << name << " cut at " << first << ", " << second;
+                    decoder->Finish();
+                    EXPECT_EQ(pieces, whole) << name << " cut at " << first << ", " << second;
                 }
             }
         }
     }
-    EXPECT_FALSE(rtl::PieceByPieceDecoder("UTF-16", 0));
-    EXPECT_FALSE(rtl::PieceByPieceDecoder("windows-1252", 0));
-    EXPECT_FALSE(rtl::PieceByPieceDecoder("no-such-set", 0));
+    std::u16string unused;
+    EXPECT_FALSE(rtl::PieceByPieceDecoder("UTF-16", unused, 0, 0));
+    EXPECT_FALSE(rtl::PieceByPieceDecoder("windows-1252", unused, 0, 0));
+    EXPECT_FALSE(rtl::PieceByPieceDecoder("no-such-set", unused, 0, 0));
+}
+
+// A text decoded into one that held an earlier text, as a client that reads
+// reply after reply into the same text does, is that text alone, whatever
+// the earlier one's length and room: shorter, so that the new one goes on
+// beyond it, or longer, so that it is cut. The runs of ASCII are long enough
+// to be widened straight to memory, and the first piece of one byte starts
+// them where that needs care.
+TEST(CharsetUnicode, ATextDecodedOverAnEarlierOneIsThatTextAlone) {
+    std::string body;
+    for (const char letter : {'a', 'b', 'c'}) {
+        body += std::string(70 * 1024, letter);
+        body += "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80\xFF";
+    }
+    const std::size_t earlierLengths[] = {0, 1, 100 * 1024 + 1, body.size(), 2 * body.size()};
+    for (const char* name : {"UTF-8", "ISO-8859-1", "US-ASCII"}) {
+        const std::u16string whole = rtl::DecodeText(body, name);
+        for (const std::size_t earlierLength : earlierLengths) {
+            for (const std::size_t room : {std::size_t{0}, body.size()}) {
+                std::u16string text(earlierLength, u'x');
+                const auto decoder = rtl::PieceByPieceDecoder(name, text, room, body.size());
+                ASSERT_TRUE(decoder);
+                decoder->Feed(std::string_view(body).substr(0, 1));
+                decoder->Feed(std::string_view(body).substr(1));
+                decoder->Finish();
+                EXPECT_TRUE(text == whole) << name << " over " << earlierLength << " units, room "
+                                           << room << ": " << text.size() << " units";
+            }
+        }
+    }
 }
 
 }  // namespace
