@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "fuzz/fuzz_input.h"
 #include "platform/indy/id_http.h"
@@ -18,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> input(data, size);
     fuzzing::PiecewiseSource source(input.subspan(1), data[0]);
     try {
-        const indy::ReplyOutcome outcome = indy::ReadReply(source);
+        std::u16string text;
+        const indy::ReplyOutcome outcome = indy::ReadReply(source, text);
         // A status the rules accept always has a code from 200 to 299.
         fuzzing::Require(!outcome.accepted ||
                          (outcome.statusCode >= 200 && outcome.statusCode <= 299));

@@ -29,21 +29,32 @@ TIdHTTP::TIdHTTP() = default;
 TIdHTTP::~TIdHTTP() = default;
 
 std::u16string TIdHTTP::Get(std::u16string_view url) {
+    std::u16string content;
+    Get(url, content);
+    return content;
+}
+
+void TIdHTTP::Get(std::u16string_view url, std::u16string& content) {
     // The last reply's connection is closed, never used for this request.
     connection_.reset();
-    const HttpAddress address = ParseHttpAddress(url);
-    TcpSocket socket = ConnectTcp4(address.host, address.port);
-    socket.SendAll(ComposeRequest(address, Request.UserAgent), ReadTimeout);
-    SocketByteSource source(socket, ReadTimeout, ReplyTimeout);
-    ReplyOutcome reply = ReadReply(source);
-    if (!reply.closeConnection) {
-        connection_ = std::make_unique<Connection>(Connection{std::move(socket)});
+    try {
+        const HttpAddress address = ParseHttpAddress(url);
+        TcpSocket socket = ConnectTcp4(address.host, address.port);
+        socket.SendAll(ComposeRequest(address, Request.UserAgent), ReadTimeout);
+        SocketByteSource source(socket, ReadTimeout, ReplyTimeout);
+        ReplyOutcome reply = ReadReply(source, content);
+        if (!reply.closeConnection) {
+            connection_ = std::make_unique<Connection>(Connection{std::move(socket)});
+        }
+        if (!reply.accepted) {
+            throw EIdHTTPProtocolException(reply.statusCode, std::move(reply.statusLine),
+                                           std::exchange(content, std::u16string()));
+        }
+    } catch (...) {
+        // A reply cut off has left part of its body.
+        content.clear();
+        throw;
     }
-    if (!reply.accepted) {
-        throw EIdHTTPProtocolException(reply.statusCode, std::move(reply.statusLine),
-                                       std::move(reply.text));
-    }
-    return std::move(reply.text);
 }
 
 }  // namespace indy

@@ -72,6 +72,13 @@ class TIdHTTP {
     // keeps no cookies and sends none: a reply's cookie would only matter to
     // a later request, and each command makes one request on a client of its own.
     std::u16string Get(std::u16string_view url);
+    // The same exchange, the body's text written into `content`: over what it
+    // held, in the room it has, wherever the body turns into text as it
+    // arrives (a body whose headers alone decide its set, README.md), so that
+    // a caller that reads reply after reply into the same text has its memory
+    // mapped once, not for every reply. On a throw `content` is left empty;
+    // a refused reply's body is in the exception.
+    void Get(std::u16string_view url, std::u16string& content);
 
   private:
     struct Connection;

@@ -33,7 +33,7 @@ bool AsksToClose(const HeaderList& headers) {
 
 }  // namespace
 
-ReplyOutcome ReadReply(ByteSource& source) {
+ReplyOutcome ReadReply(ByteSource& source, std::u16string& text) {
     BufferedReader reader(source);
     HeaderList headers;
     ReceivedStatus status = ReadReplyHead(reader, headers);
@@ -61,8 +61,8 @@ ReplyOutcome ReadReply(ByteSource& source) {
             const auto most =
                 static_cast<std::size_t>(std::min<std::uint64_t>(length, kMaxBodyBytes));
             decoder = PieceByPieceBodyDecoder(
-                headers, outcome.text,
-                length >= kTextReservedFrom && length <= kMaxBodyBytes ? most : 0, most);
+                headers, text, length >= kTextReservedFrom && length <= kMaxBodyBytes ? most : 0,
+                most);
         }
         if (decoder) {
             ReadLengthBodyAsText(reader, framing.length, *decoder);
@@ -78,7 +78,7 @@ ReplyOutcome ReadReply(ByteSource& source) {
     outcome.accepted = rule.accepted;
     outcome.closeConnection = AsksToClose(headers) || reader.SourceEnded();
     if (!decoded) {
-        outcome.text = DecodeBody(body.View(), headers);
+        text = DecodeBody(body.View(), headers);
     }
     return outcome;
 }

@@ -147,15 +147,18 @@ TEST(ReplyReader, ReadsTheSameReplyHoweverItIsSplit) {
              {std::size_t{1}, std::size_t{2}, std::size_t{7}, reply.size()}) {
             SCOPED_TRACE(reply + " in pieces of " + std::to_string(step));
             MemorySource source(reply, step);
-            const indy::ReplyOutcome outcome = indy::ReadReply(source);
-            EXPECT_EQ(outcome.text, u"hello world");
+            std::u16string text;
+            indy::ReadReply(source, text);
+            EXPECT_EQ(text, u"hello world");
         }
     }
     const std::string multipart =
         "HTTP/1.1 200 OK\r\nContent-Type: multipart/mixed; boundary=abab\r\n\r\n"
         "--aba--abab--abab-- rest\r\nnever read";
     MemorySource source(multipart, 1);
-    EXPECT_EQ(indy::ReadReply(source).text, u"--aba--abab--");
+    std::u16string text;
+    indy::ReadReply(source, text);
+    EXPECT_EQ(text, u"--aba--abab--");
 }
 
 TEST(ReplyReader, EveryCutOffBeforeTheEndFails) {
@@ -163,7 +166,8 @@ TEST(ReplyReader, EveryCutOffBeforeTheEndFails) {
         for (std::size_t length = 0; length < reply.size(); ++length) {
             SCOPED_TRACE(reply.substr(0, length));
             MemorySource source(reply.substr(0, length), 3);
-            EXPECT_THROW(indy::ReadReply(source), indy::EIdException);
+            std::u16string text;
+            EXPECT_THROW(indy::ReadReply(source, text), indy::EIdException);
         }
     }
 }
