@@ -26,21 +26,14 @@ void BodyBytes::Reserve(std::size_t count) {
     capacity_ = count;
 }
 
-char* BodyBytes::Room(std::size_t count) {
+std::span<char> BodyBytes::Room(std::size_t count) {
     if (capacity_ - size_ < count) {
         // Doubling, but not far past the limit: one byte over it is all a
         // reader needs to find that a body breaks it.
         const std::size_t doubled = std::max(kFirstRoomBytes, 2 * capacity_);
         Reserve(std::max(size_ + count, std::min(doubled, kMaxBodyBytes + 1)));
     }
-    return data_.Data() + size_;
-}
-
-void BodyBytes::Append(std::string_view bytes) {
-    if (!bytes.empty()) {
-        std::memcpy(Room(bytes.size()), bytes.data(), bytes.size());
-        Commit(bytes.size());
-    }
+    return std::span<char>(data_.Data() + size_, count);
 }
 
 }  // namespace indy

@@ -1,7 +1,7 @@
 #include "platform/indy/body_framing.h"
 
 #include <algorithm>
-#include <memory>
+#include <span>
 #include <string>
 
 #include "platform/indy/ascii_text.h"
@@ -39,62 +39,49 @@ BodyFraming SelectFraming(const HeaderList& headers) {
     return framing;
 }
 
-BodyBytes ReadBody(BufferedReader& reader, HeaderList& headers, std::size_t headLines) {
-    const BodyFraming framing = SelectFraming(headers);
+void ReadBody(BufferedReader& reader, const BodyFraming& framing, HeaderList& headers,
+              std::size_t headLines, BodySink& sink) {
     switch (framing.kind) {
         case BodyFraming::Kind::Chunked:
-            return ReadChunkedBody(reader, headers, headLines);
+            ReadChunkedBody(reader, headers, headLines, sink);
+            return;
         case BodyFraming::Kind::Length:
-            return ReadLengthBody(reader, framing.length);
+            ReadLengthBody(reader, framing.length, sink);
+            return;
         case BodyFraming::Kind::Multipart:
-            return ReadMultipartBody(reader, framing.boundary);
+            ReadMultipartBody(reader, framing.boundary, sink);
+            return;
         case BodyFraming::Kind::UntilClose:
-            return ReadUntilClose(reader);
+            ReadUntilClose(reader, sink);
+            return;
     }
-    return ReadUntilClose(reader);
+    ReadUntilClose(reader, sink);
 }
 
-BodyBytes ReadLengthBody(BufferedReader& reader, std::uint64_t length) {
+void ReadLengthBody(BufferedReader& reader, std::uint64_t length, BodySink& sink) {
     if (length > kMaxBodyBytes) {
         ThrowBodyTooLarge();
     }
-    BodyBytes body;
-    body.Reserve(static_cast<std::size_t>(length));
-    TakeExactly(reader, static_cast<std::size_t>(length), body);
-    return body;
+    sink.Expect(static_cast<std::size_t>(length));
+    TakeExactly(reader, static_cast<std::size_t>(length), sink);
 }
 
-void ReadLengthBodyAsText(BufferedReader& reader, std::uint64_t length, rtl::TextDecoder& decoder) {
-    if (length > kMaxBodyBytes) {
-        ThrowBodyTooLarge();
-    }
-    constexpr std::size_t kBlockBytes = 256 * 1024;
-    const auto block = std::make_unique_for_overwrite<char[]>(kBlockBytes);
-    for (auto left = static_cast<std::size_t>(length); left > 0;) {
-        const std::size_t got = reader.Take(block.get(), std::min(left, kBlockBytes));
-        if (got == 0) {
-            throw EIdException("connection closed inside the reply body");
-        }
-        decoder.Feed(std::string_view(block.get(), got));
-        left -= got;
-    }
-}
-
-BodyBytes ReadUntilClose(BufferedReader& reader) {
-    BodyBytes body;
-    for (;;) {
+void ReadUntilClose(BufferedReader& reader, BodySink& sink) {
+    for (std::size_t size = 0;;) {
         // Each read may bring as much as the body holds so far; reading up
         // to one byte past the limit shows a body that breaks it.
-        const std::size_t room = kMaxBodyBytes + 1 - body.Size();
-        const std::size_t wanted = std::min(room, std::max(kReadChunkBytes, body.Size()));
-        const std::size_t got = reader.Take(body.Room(wanted), wanted);
+        const std::size_t wanted =
+            std::min(kMaxBodyBytes + 1 - size, std::max(kReadChunkBytes, size));
+        const std::span<char> room = sink.Room(wanted);
+        const std::size_t got = reader.Take(room.data(), room.size());
         if (got == 0) {
-            return body;
+            return;
         }
-        body.Commit(got);
-        if (body.Size() > kMaxBodyBytes) {
+        if (got > kMaxBodyBytes - size) {
             ThrowBodyTooLarge();
         }
+        sink.Commit(got);
+        size += got;
     }
 }
 

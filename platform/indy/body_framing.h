@@ -7,10 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/indy/body_bytes.h"
+#include "platform/indy/body_sink.h"
 #include "platform/indy/buffered_reader.h"
 #include "platform/indy/header_list.h"
-#include "platform/rtl/text_decoder.h"
 
 namespace indy {
 
@@ -33,23 +32,25 @@ BodyFraming SelectFraming(const HeaderList& headers);
 // Every reader fails the same way past kMaxBodyBytes.
 [[noreturn]] void ThrowBodyTooLarge();
 
-// Reads the body by the framing its headers select. Chunked trailers are
-// appended to `headers`; `headLines` is the number of header lines of the
-// head, which the trailers share the header-line limit with.
-BodyBytes ReadBody(BufferedReader& reader, HeaderList& headers, std::size_t headLines);
+// Each reader puts the body's bytes into `sink` as they arrive, and fails
+// before a byte past kMaxBodyBytes goes into it.
 
-// Room for the announced length is taken before the first byte.
-BodyBytes ReadLengthBody(BufferedReader& reader, std::uint64_t length);
-// A length body handed to `decoder` as it arrives, in blocks that stay in the
-// processor's cache, instead of being kept.
-void ReadLengthBodyAsText(BufferedReader& reader, std::uint64_t length, rtl::TextDecoder& decoder);
-BodyBytes ReadUntilClose(BufferedReader& reader);
+// Reads the body by `framing`, which its headers select. Chunked trailers
+// are appended to `headers`; `headLines` is the number of header lines of
+// the head, which the trailers share the header-line limit with.
+void ReadBody(BufferedReader& reader, const BodyFraming& framing, HeaderList& headers,
+              std::size_t headLines, BodySink& sink);
+
+// The announced length is expected before the first byte.
+void ReadLengthBody(BufferedReader& reader, std::uint64_t length, BodySink& sink);
+void ReadUntilClose(BufferedReader& reader, BodySink& sink);
 // Size lines in hexadecimal (anything from ";" on ignored, blanks trimmed),
 // each followed by that many bytes and the end of their line; size 0 ends
 // the chunks and the trailer lines follow, up to an empty line.
-BodyBytes ReadChunkedBody(BufferedReader& reader, HeaderList& headers, std::size_t headLines);
+void ReadChunkedBody(BufferedReader& reader, HeaderList& headers, std::size_t headLines,
+                     BodySink& sink);
 // Up to and including the closing delimiter "--" boundary "--"; the rest of
 // that line is read and dropped. What arrived, when the server closes first.
-BodyBytes ReadMultipartBody(BufferedReader& reader, std::string_view boundary);
+void ReadMultipartBody(BufferedReader& reader, std::string_view boundary, BodySink& sink);
 
 }  // namespace indy

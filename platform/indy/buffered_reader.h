@@ -5,10 +5,10 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string_view>
 
 #include "platform/indy/byte_source.h"
+#include "platform/rtl/large_buffer.h"
 
 namespace indy {
 
@@ -18,10 +18,12 @@ class BufferedReader {
 
     // The bytes read ahead and not yet consumed.
     std::string_view Available() const {
-        return std::string_view(buffer_.get() + start_, end_ - start_);
+        return std::string_view(buffer_.Data() + start_, end_ - start_);
     }
-    // Reads once more from the source and returns the number of new bytes at
-    // the end of Available(); 0 once the source has ended.
+    // Reads once more from the source, asking for up to `count` bytes
+    // (kReadChunkBytes when not told), and returns the number of new bytes
+    // at the end of Available(); 0 once the source has ended.
+    std::size_t Fill(std::size_t count);
     std::size_t Fill();
     void Consume(std::size_t count);
     // Moves up to `count` bytes to `destination`: those read ahead, or else
@@ -33,7 +35,8 @@ class BufferedReader {
 
   private:
     ByteSource& source_;
-    std::unique_ptr<char[]> buffer_;
+    // In large pages once it reads ahead a large body's chunks.
+    rtl::LargeBuffer buffer_;
     std::size_t capacity_ = 0;
     std::size_t start_ = 0;  // the first byte not consumed
     std::size_t end_ = 0;    // after the last byte read

@@ -47,10 +47,10 @@ std::optional<std::size_t> ChunkSize(std::string_view line) {
 
 }  // namespace
 
-BodyBytes ReadChunkedBody(BufferedReader& reader, HeaderList& headers, std::size_t headLines) {
-    BodyBytes body;
+void ReadChunkedBody(BufferedReader& reader, HeaderList& headers, std::size_t headLines,
+                     BodySink& sink) {
     std::string line;
-    for (;;) {
+    for (std::size_t bodySize = 0;;) {
         if (!ReadLine(reader, line)) {
             throw EIdException("connection closed inside a chunked body");
         }
@@ -61,16 +61,16 @@ BodyBytes ReadChunkedBody(BufferedReader& reader, HeaderList& headers, std::size
         if (*size == 0) {
             break;
         }
-        if (*size > kMaxBodyBytes - body.Size()) {
+        if (*size > kMaxBodyBytes - bodySize) {
             ThrowBodyTooLarge();
         }
-        TakeExactly(reader, *size, body);
+        TakeExactlyReadingAhead(reader, *size, BodyReadBytes(bodySize), sink);
+        bodySize += *size;
         if (!ReadLine(reader, line)) {
             throw EIdException("connection closed inside a chunked body");
         }
     }
     ReadTrailerBlock(reader, headers, headLines);
-    return body;
 }
 
 }  // namespace indy

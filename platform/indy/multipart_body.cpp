@@ -49,34 +49,35 @@ class StreamMatcher {
     std::size_t matched_ = 0;
 };
 
-void Append(BodyBytes& body, std::string_view bytes) {
-    if (body.Size() + bytes.size() > kMaxBodyBytes) {
+void Append(BodySink& sink, std::size_t& bodySize, std::string_view bytes) {
+    if (bytes.size() > kMaxBodyBytes - bodySize) {
         ThrowBodyTooLarge();
     }
-    body.Append(bytes);
+    sink.Append(bytes);
+    bodySize += bytes.size();
 }
 
 }  // namespace
 
-BodyBytes ReadMultipartBody(BufferedReader& reader, std::string_view boundary) {
+void ReadMultipartBody(BufferedReader& reader, std::string_view boundary, BodySink& sink) {
     StreamMatcher closingDelimiter("--" + std::string(boundary) + "--");
-    BodyBytes body;
+    std::size_t bodySize = 0;
     for (;;) {
         const std::string_view available = reader.Available();
         for (std::size_t i = 0; i < available.size(); ++i) {
             if (!closingDelimiter.Feed(available[i])) {
                 continue;
             }
-            Append(body, available.substr(0, i + 1));
+            Append(sink, bodySize, available.substr(0, i + 1));
             reader.Consume(i + 1);
             std::string restOfLine;
             ReadLine(reader, restOfLine);
-            return body;
+            return;
         }
-        Append(body, available);
+        Append(sink, bodySize, available);
         reader.Consume(available.size());
         if (reader.Fill() == 0) {
-            return body;
+            return;
         }
     }
 }

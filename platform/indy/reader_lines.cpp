@@ -1,6 +1,7 @@
 #include "platform/indy/reader_lines.h"
 
 #include <algorithm>
+#include <span>
 #include <string_view>
 
 #include "platform/indy/id_http.h"
@@ -8,15 +9,28 @@
 
 namespace indy {
 
-void TakeExactly(BufferedReader& reader, std::size_t count, BodyBytes& out) {
-    char* const room = out.Room(count);
+void TakeExactly(BufferedReader& reader, std::size_t count, BodySink& sink) {
     for (std::size_t taken = 0; taken < count;) {
-        const std::size_t got = reader.Take(room + taken, count - taken);
+        const std::span<char> room = sink.Room(count - taken);
+        const std::size_t got = reader.Take(room.data(), room.size());
         if (got == 0) {
             throw EIdException("connection closed inside the reply body");
         }
+        sink.Commit(got);
         taken += got;
-        out.Commit(got);
+    }
+}
+
+void TakeExactlyReadingAhead(BufferedReader& reader, std::size_t count, std::size_t readBytes,
+                             BodySink& sink) {
+    for (std::size_t left = count; left > 0;) {
+        if (reader.Available().empty() && reader.Fill(readBytes) == 0) {
+            throw EIdException("connection closed inside the reply body");
+        }
+        const std::string_view bytes = reader.Available().substr(0, left);
+        sink.Append(bytes);
+        reader.Consume(bytes.size());
+        left -= bytes.size();
     }
 }
 

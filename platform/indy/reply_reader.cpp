@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/indy/ascii_text.h"
+#include "platform/indy/body_bytes.h"
 #include "platform/indy/body_charset.h"
 #include "platform/indy/body_framing.h"
 #include "platform/indy/buffered_reader.h"
@@ -19,7 +20,9 @@ namespace indy {
 
 namespace {
 
-// A length body from this size on gets the room of its whole text at once.
+// A length body from this size on gets the room of its whole text at once;
+// a smaller one grows its room, so that a short body announced and never
+// sent costs little.
 constexpr std::uint64_t kTextReservedFrom = 4 * 1024 * 1024;
 
 bool AsksToClose(const HeaderList& headers) {
@@ -29,6 +32,34 @@ bool AsksToClose(const HeaderList& headers) {
         }
     }
     return false;
+}
+
+// A decoder into `text` for a body whose headers decide its set
+// (PieceByPieceBodyDecoder), with room for a length body's text taken by its
+// length. A chunked body's trailers join the headers before the body is
+// decoded, so one whose head names no media type is kept whole: a trailer
+// may still name it.
+std::unique_ptr<rtl::TextDecoder> DecoderAsItArrives(const HeaderList& headers,
+                                                     const BodyFraming& framing,
+                                                     std::u16string& text) {
+    switch (framing.kind) {
+        case BodyFraming::Kind::Length: {
+            const std::size_t most =
+                static_cast<std::size_t>(std::min<std::uint64_t>(framing.length, kMaxBodyBytes));
+            const std::size_t room =
+                framing.length >= kTextReservedFrom && framing.length <= kMaxBodyBytes ? most : 0;
+            return PieceByPieceBodyDecoder(headers, text, room, most);
+        }
+        case BodyFraming::Kind::Chunked:
+            if (!headers.Find("Content-Type")) {
+                return nullptr;
+            }
+            return PieceByPieceBodyDecoder(headers, text, 0, kMaxBodyBytes);
+        case BodyFraming::Kind::Multipart:
+        case BodyFraming::Kind::UntilClose:
+            return PieceByPieceBodyDecoder(headers, text, 0, kMaxBodyBytes);
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -46,38 +77,26 @@ ReplyOutcome ReadReply(ByteSource& source, std::u16string& text) {
     }
 
     const StatusRule rule = RuleForStatus(status.code);
-    ReplyOutcome outcome;
     BodyBytes body;
-    bool decoded = false;
+    std::unique_ptr<rtl::TextDecoder> decoder;
     if (rule.hasBody) {
-        // A length body whose headers decide its set turns into text as it
-        // arrives. The text's room is taken at once for a large body, which
-        // would otherwise be copied as it grows, and grows with a small one,
-        // so that a short body announced and never sent costs little.
         const BodyFraming framing = SelectFraming(headers);
-        std::unique_ptr<rtl::TextDecoder> decoder;
-        if (framing.kind == BodyFraming::Kind::Length) {
-            const std::uint64_t length = framing.length;
-            const auto most =
-                static_cast<std::size_t>(std::min<std::uint64_t>(length, kMaxBodyBytes));
-            decoder = PieceByPieceBodyDecoder(
-                headers, text, length >= kTextReservedFrom && length <= kMaxBodyBytes ? most : 0,
-                most);
-        }
+        decoder = DecoderAsItArrives(headers, framing, text);
         if (decoder) {
-            ReadLengthBodyAsText(reader, framing.length, *decoder);
+            TextSink sink(*decoder);
+            ReadBody(reader, framing, headers, status.headerLines, sink);
             decoder->Finish();
-            decoded = true;
         } else {
-            body = ReadBody(reader, headers, status.headerLines);
+            ReadBody(reader, framing, headers, status.headerLines, body);
         }
     }
 
+    ReplyOutcome outcome;
     outcome.statusCode = status.code;
     outcome.statusLine = ProtocolLineText(status.line);
     outcome.accepted = rule.accepted;
     outcome.closeConnection = AsksToClose(headers) || reader.SourceEnded();
-    if (!decoded) {
+    if (!decoder) {
         text = DecodeBody(body.View(), headers);
     }
     return outcome;

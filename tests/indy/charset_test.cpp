@@ -118,6 +118,21 @@ TEST(Charset, ALengthBodyArrivingInPiecesIsDecodedAsAWhole) {
     EXPECT_EQ(FetchFrom(script), Outcome::Success(u"a\u4E2D\U0001F600\uFFFDAz"));
 }
 
+TEST(Charset, AChunkedBodyIsDecodedByItsHeadOrElseByItsTrailers) {
+    // Trailers join the headers before the body is decoded; the first header
+    // of a name counts, so a trailer names the type only where the head
+    // names none.
+    const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n";
+    const std::string body = "\r\n1\r\n\xC3\r\n1\r\n\xA9\r\n0\r\n";
+    const std::string utf8 = "Content-Type: text/plain; charset=utf-8\r\n";
+    const std::string latin1 = "Content-Type: text/plain\r\n";
+    EXPECT_EQ(FetchFrom(Reply(chunked + utf8 + body + "\r\n")), Outcome::Success(u"\u00E9"));
+    EXPECT_EQ(FetchFrom(Reply(chunked + latin1 + body + utf8 + "\r\n")),
+              Outcome::Success(u"\u00C3\u00A9"));
+    EXPECT_EQ(FetchFrom(Reply(chunked + body + utf8 + "\r\n")), Outcome::Success(u"\u00E9"));
+    EXPECT_EQ(FetchFrom(Reply(chunked + body + "\r\n")), Outcome::Success(u"\u00C3\u00A9"));
+}
+
 TEST(Charset, FailureBodyIsDecodedLikeASuccessfulOne) {
     EXPECT_EQ(
         FetchFrom(Reply("HTTP/1.1 400 Bad Request\r\nContent-Type: text/plain; charset=utf-8\r\n"

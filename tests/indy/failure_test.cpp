@@ -123,9 +123,22 @@ TEST(Failure, LinesAndBodiesRightAtTheLimitsAreAccepted) {
     const std::string body(indy::kMaxBodyBytes, 'b');
     EXPECT_EQ(FetchFrom(Reply(OkReply("X-Long: " + longValue + "\r\n" + headers, "ok"))),
               Outcome::Success(u"ok"));
-    const Outcome big = FetchFrom(Reply(OkReply("", body)));
-    EXPECT_EQ(big.kind, Outcome::Kind::Text);
-    EXPECT_EQ(big.text.size(), indy::kMaxBodyBytes);
+    std::string chunks = kChunked;
+    constexpr std::size_t kChunkBytes = 1024 * 1024;
+    for (std::size_t at = 0; at < body.size(); at += kChunkBytes) {
+        chunks += "100000\r\n" + body.substr(at, kChunkBytes) + "\r\n";
+    }
+    const std::vector<std::pair<const char*, PeerScript>> bodies = {
+        {"length", Reply(OkReply("", body))},
+        {"chunked", Reply(chunks + "0\r\n\r\n")},
+        {"until close", Reply(kOk + "\r\n" + body)},
+    };
+    for (const auto& [name, script] : bodies) {
+        SCOPED_TRACE(name);
+        const Outcome big = FetchFrom(script);
+        EXPECT_EQ(big.kind, Outcome::Kind::Text);
+        EXPECT_EQ(big.text.size(), indy::kMaxBodyBytes);
+    }
 }
 
 TEST(Failure, SilencePastTheReadTimeout) {

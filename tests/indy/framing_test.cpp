@@ -1,9 +1,12 @@
 // Where a body ends, by each kind of framing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/indy/id_http.h"
 #include "tests/indy/exchange_helpers.h"
 #include "tests/support/loopback_peer.h"
 
@@ -80,6 +83,46 @@ TEST(Framing, EachFramingEndsTheBodyWhereItSays) {
     for (const FramingCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FetchFrom(c.script), Outcome::Success(c.body));
+    }
+}
+
+TEST(Framing, LargeBodiesEndWhereTheirFramingSaysAndKeepEveryCharacter) {
+    // Past the size from which bodies are read in large reads, in UTF-8
+    // sequences that the reads and the chunks cut anywhere; each read fresh
+    // and into a text that held a longer one.
+    const std::string unit = "ab\xE4\xB8\xAD";
+    std::string body;
+    std::u16string text;
+    while (body.size() < 3 * 1024 * 1024) {
+        body += unit;
+        text += u"ab\u4E2D";
+    }
+    std::string chunked = kOk +
+                          "Content-Type: text/plain; charset=utf-8\r\n"
+                          "Transfer-Encoding: chunked\r\n\r\n";
+    constexpr std::size_t kChunkBytes = 65537;
+    for (std::size_t at = 0; at < body.size(); at += kChunkBytes) {
+        const std::string chunk = body.substr(at, kChunkBytes);
+        char size[32];
+        std::snprintf(size, sizeof size, "%zx;n=v\r\n", chunk.size());
+        chunked += size + chunk + "\r\n";
+    }
+    chunked += "0\r\n\r\nafter the reply";
+    const std::vector<std::pair<const char*, PeerScript>> cases = {
+        {"length, more bytes after it",
+         ReplyThenHang(OkReply("Content-Type: text/plain; charset=utf-8\r\n", body) + "EXTRA")},
+        {"chunked", ReplyThenHang(chunked)},
+        {"until close", Reply(kOk + "Content-Type: text/plain; charset=utf-8\r\n\r\n" + body)},
+    };
+    for (const auto& [name, script] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(FetchFrom(script) == Outcome::Success(text));
+        testing_support::LoopbackPeer peer({script});
+        indy::TIdHTTP http;
+        http.ReadTimeout = kTestReadTimeout;
+        std::u16string content(4 * 1024 * 1024, u'x');
+        http.Get(ConversionUrl(peer.Host()), content);
+        EXPECT_TRUE(content == text) << content.size() << " units for " << text.size();
     }
 }
 
