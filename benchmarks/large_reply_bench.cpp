@@ -2,7 +2,9 @@
 // on loopback against a plain recv loop into a buffer reading the same bytes
 // from the same server. The client's figure includes turning the body into
 // text (application/json without charset: one character per byte), which
-// is part of every reply it reads.
+// is part of every reply it reads. Both sides are measured warm, each
+// keeping its memory from one reply to the next (the client its text, the
+// loop its buffer), and fresh, each taking new memory for every reply.
 #include <string>
 #include <vector>
 
@@ -45,16 +47,31 @@ std::string Reply(const std::string& framing) {
     return chunked + "0\r\n\r\n";
 }
 
-void Ours(benchmark::State& state, CannedServer* server) {
+// A new client for every reply, as every command of the tool makes its own.
+// Warm, it reads each reply into the same text, which lives as long as the
+// program and was written all over before the first reply, as the warm
+// loop's buffer was; fresh, each reply is a new text (Get(url)).
+std::u16string& WarmText() {
+    static std::u16string text(indy::kMaxBodyBytes, u'\0');
+    return text;
+}
+
+void Ours(benchmark::State& state, CannedServer* server, bool fresh) {
     const std::string url = server->Url("/large");
     const std::u16string address(url.begin(), url.end());
     for (auto _ : state) {
         indy::TIdHTTP http;
-        const std::u16string text = http.Get(address);
+        std::u16string own;
+        std::u16string& text = fresh ? own : WarmText();
+        if (fresh) {
+            own = http.Get(address);
+        } else {
+            http.Get(address, text);
+        }
         if (text.size() != indy::kMaxBodyBytes) {
             state.SkipWithError("short body");
         }
-        benchmark::DoNotOptimize(text);
+        benchmark::DoNotOptimize(text.data());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(indy::kMaxBodyBytes));
 }
@@ -80,7 +97,11 @@ const bool registered = [] {
     for (const char* framing : {"length", "chunked", "close"}) {
         auto* server = new CannedServer(Reply(framing));  // lives as long as the program
         const std::string tail = std::string("/") + framing;
-        benchmark::RegisterBenchmark(("Large16MiB/Vantelle" + tail).c_str(), Ours, server)
+        benchmark::RegisterBenchmark(("Large16MiB/Vantelle" + tail).c_str(), Ours, server, false)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Large16MiB/Vantelle-fresh" + tail).c_str(), Ours, server,
+                                     true)
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Large16MiB/recv" + tail).c_str(), PlainRecv, server, false)

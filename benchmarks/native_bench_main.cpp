@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
                                     {"Json", "Vantelle", "RapidJSON-UTF8", 1.0},
                                     {"Exchange", "Vantelle", "libcurl", 1.0},
                                     {"Large16MiB", "Vantelle", "recv", 2.0},
-                                    {"Large16MiB", "Vantelle", "recv-fresh", 2.0},
+                                    {"Large16MiB", "Vantelle-fresh", "recv-fresh", 2.0},
                                     {"DatedConversion", "PastDay", "Newest", 5.0},
                                 });
 }
