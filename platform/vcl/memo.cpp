@@ -252,6 +252,24 @@ bool TMemo::HandleTextMessage(TMessage& message) {
         case EM_GETFIRSTVISIBLELINE:
             message.Result = topLine_;
             return true;
+        case EM_POSFROMCHAR: {
+            // Past the last character there is no place.
+            const auto at = static_cast<int>(message.WParam);
+            if (at < 0 || at >= length) {
+                message.Result = -1;
+                return true;
+            }
+            const POINT place = PointOfOffset(at);
+            message.Result = MAKELONG(static_cast<short>(place.x), static_cast<short>(place.y));
+            return true;
+        }
+        case EM_CHARFROMPOS: {
+            bool afterWrap = false;
+            const int at = OffsetAtPoint(PointOf(message.LParam), &afterWrap);
+            message.Result = MAKELONG(static_cast<WORD>(at),
+                                      static_cast<WORD>(document_.Lines().LineOfOffset(at)));
+            return true;
+        }
         case EM_SCROLLCARET:
             ScrollCaretIntoView();
             message.Result = TRUE;

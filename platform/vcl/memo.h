@@ -97,6 +97,8 @@ class TMemo : public TWinControl {
     // The line the caret shows on, and where on it.
     int CaretLine();
     POINT CaretPoint();
+    // Where the character at `offset` shows, in client coordinates.
+    POINT PointOfOffset(int offset);
 
     // Keys, mouse and clipboard (memo_input.cpp).
     void OnKeyDown(WPARAM key);

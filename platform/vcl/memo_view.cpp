@@ -240,6 +240,13 @@ POINT TMemo::CaretPoint() {
             metrics.format.top + (line - topLine_) * metrics.lineHeight};
 }
 
+POINT TMemo::PointOfOffset(int offset) {
+    const Metrics& metrics = CurrentMetrics();
+    const int line = document_.Lines().LineOfOffset(offset);
+    return {metrics.format.left + document_.Lines().XOfOffset(line, offset, *measure_),
+            metrics.format.top + (line - topLine_) * metrics.lineHeight};
+}
+
 void TMemo::UpdateCaret() {
     if (Focused() && Handle() != nullptr) {
         const POINT place = CaretPoint();

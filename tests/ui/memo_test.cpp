@@ -163,6 +163,22 @@ TEST_F(MemoTest, ShowsItsTextWhereTheSystemsFieldDoes) {
                   SendMessageW(systemEdit, EM_GETFIRSTVISIBLELINE, 0, 0))
             << entry.what;
         EXPECT_EQ(ScrollBarOf(Memo()), ScrollBarOf(systemEdit)) << entry.what;
+        // The places of characters, asked both ways, are the field's too (but
+        // inside a CR LF, where Wine's field answers the start of the line).
+        const auto length = static_cast<WPARAM>(entry.text.size());
+        for (WPARAM at : {WPARAM{0}, length / 2, length - 1, length}) {
+            if (at > 0 && at < length && entry.text[at - 1] == u'\r' && entry.text[at] == u'\n') {
+                continue;
+            }
+            const LRESULT place = SendMessageW(systemEdit, EM_POSFROMCHAR, at, 0);
+            EXPECT_EQ(SendMessageW(Memo(), EM_POSFROMCHAR, at, 0), place)
+                << entry.what << ", character " << at;
+            if (place != -1 && static_cast<short>(HIWORD(place)) >= 0) {
+                EXPECT_EQ(LOWORD(SendMessageW(Memo(), EM_CHARFROMPOS, 0, place)),
+                          LOWORD(SendMessageW(systemEdit, EM_CHARFROMPOS, 0, place)))
+                    << entry.what << ", character " << at;
+            }
+        }
     }
 }
 
