@@ -1,7 +1,7 @@
 // Where a body ends, by each kind of framing.
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <charconv>
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,9 +103,9 @@ TEST(Framing, LargeBodiesEndWhereTheirFramingSaysAndKeepEveryCharacter) {
     constexpr std::size_t kChunkBytes = 65537;
     for (std::size_t at = 0; at < body.size(); at += kChunkBytes) {
         const std::string chunk = body.substr(at, kChunkBytes);
-        char size[32];
-        std::snprintf(size, sizeof size, "%zx;n=v\r\n", chunk.size());
-        chunked += size + chunk + "\r\n";
+        char size[16];
+        const auto end = std::to_chars(size, size + sizeof size, chunk.size(), 16).ptr;
+        chunked += std::string(size, end) + ";n=v\r\n" + chunk + "\r\n";
     }
     chunked += "0\r\n\r\nafter the reply";
     const std::vector<std::pair<const char*, PeerScript>> cases = {
