@@ -39,6 +39,14 @@ void TMemo::WndProc(TMessage& message) {
             // The painting fills the background itself, in one go with the text.
             message.Result = 1;
             return;
+        case WM_PRINTCLIENT: {
+            // What PrintWindow and animations ask for: the client area into their DC.
+            RECT client{};
+            GetClientRect(Handle(), &client);
+            PaintClientArea(reinterpret_cast<HDC>(message.WParam), client);
+            message.Result = 0;
+            return;
+        }
         case WM_SIZE:
             ForgetMetrics();
             break;

@@ -83,6 +83,7 @@ class TMemo : public TWinControl {
     const Metrics& CurrentMetrics();
     void ForgetMetrics();
     void OnPaint();
+    void PaintClientArea(HDC dc, const RECT& area);
     void PaintLine(HDC dc, int line, int top);
     void PaintBevel();
     void UpdateCaret();

@@ -116,13 +116,15 @@ void TMemo::OnPaint() {
         UpdateScrollBar();
     }
     const PaintScope paint(Handle());
-    HDC dc = paint.Dc();
-    if (dc == nullptr) {
-        return;
+    if (paint.Dc() != nullptr) {
+        PaintClientArea(paint.Dc(), paint.Area());
     }
+}
+
+// The background, then the lines in view that meet `area`.
+void TMemo::PaintClientArea(HDC dc, const RECT& area) {
     HBRUSH background = ControlColor(dc);
-    FillRect(dc, &paint.Area(),
-             background != nullptr ? background : GetSysColorBrush(COLOR_WINDOW));
+    FillRect(dc, &area, background != nullptr ? background : GetSysColorBrush(COLOR_WINDOW));
     if (document_.Text().empty()) {
         return;
     }
@@ -131,15 +133,17 @@ void TMemo::OnPaint() {
         SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
     }
     const SelectionScope font(dc, FontOrSystem(font_));
+    const int saved = SaveDC(dc);
     IntersectClipRect(dc, metrics.format.left, metrics.format.top, metrics.format.right,
                       metrics.format.bottom);
     const int last = std::min(topLine_ + metrics.visibleLines, document_.Lines().LineCount() - 1);
     for (int line = topLine_; line <= last; ++line) {
         const int top = metrics.format.top + (line - topLine_) * metrics.lineHeight;
-        if (top < paint.Area().bottom && top + metrics.lineHeight > paint.Area().top) {
+        if (top < area.bottom && top + metrics.lineHeight > area.top) {
             PaintLine(dc, line, top);
         }
     }
+    RestoreDC(dc, saved);
 }
 
 // The shown characters of one line, the selected ones (while the area has

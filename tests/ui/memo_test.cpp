@@ -5,11 +5,13 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/vcl/form.h"
+#include "platform/vcl/gdi_handles.h"
 #include "platform/vcl/memo.h"
 #include "tests/ui/screenshot.h"
 #include "tests/ui/window_driver.h"
@@ -199,6 +201,44 @@ TEST_F(MemoTest, LaysOutAgainInAnotherFont) {
     EXPECT_EQ(SendMessageW(Memo(), EM_GETLINECOUNT, 0, 0),
               SendMessageW(systemEdit, EM_GETLINECOUNT, 0, 0));
     EXPECT_EQ(CompareClientAreas(Memo(), systemEdit), "");
+}
+
+// PrintWindow and the like get the text too, as the screen shows it.
+TEST_F(MemoTest, PrintsItsClientArea) {
+    SetFocus(nullptr);
+    SetText(u"100人民币 可兑换16.13美元 \r\n汇率 0.1613");
+    Settle(form->Handle());
+    const ui_testing::ClientCapture shown = ui_testing::CaptureClientArea(Memo(), 32, true);
+    const vcl::ClientDcScope screen(Memo());
+    const vcl::UniqueMemoryDc printed(CreateCompatibleDC(screen.Dc()));
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = shown.width;
+    format.bmiHeader.biHeight = -shown.height;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    const vcl::UniqueBitmap bitmap(
+        CreateDIBSection(printed.get(), &format, DIB_RGB_COLORS, &bits, nullptr, 0));
+    ASSERT_NE(bits, nullptr);
+    const vcl::SelectionScope selected(printed.get(), bitmap.get());
+    SendMessageW(Memo(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(printed.get()), PRF_CLIENT);
+    GdiFlush();
+    const auto* pixels = static_cast<const std::uint8_t*>(bits);
+    int differing = 0;
+    for (int y = 0; y < shown.height; ++y) {
+        for (int x = 0; x < shown.width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * shown.stride + x * 4u;
+            for (std::size_t channel = 0; channel < 3; ++channel) {
+                if (pixels[static_cast<std::size_t>(y) * shown.width * 4u + x * 4u + channel] !=
+                    shown.pixels[at + channel]) {
+                    ++differing;
+                    break;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 // What the keys do, each from a text and a caret, as the system's field does it.
