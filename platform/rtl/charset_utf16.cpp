@@ -1,15 +1,9 @@
 #include "platform/rtl/charset_unicode.h"
+#include "platform/rtl/surrogates.h"
 
 namespace rtl {
 
 namespace {
-
-bool IsHighSurrogate(char32_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool IsLowSurrogate(char32_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
 
 unsigned char ByteAt(std::string_view bytes, size_t i) {
     return static_cast<unsigned char>(bytes[i]);

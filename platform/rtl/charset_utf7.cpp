@@ -1,4 +1,5 @@
 #include "platform/rtl/charset_unicode.h"
+#include "platform/rtl/surrogates.h"
 
 #include <cstdint>
 
@@ -24,13 +25,6 @@ int Base64Value(unsigned char c) {
         return 63;
     }
     return -1;
-}
-
-bool IsHighSurrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool IsLowSurrogate(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
 }
 
 // Appends the code units of one shifted sequence, pairing surrogates.

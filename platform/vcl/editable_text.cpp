@@ -1,17 +1,11 @@
 #include "platform/vcl/editable_text.h"
 
+#include "platform/rtl/surrogates.h"
+
 namespace vcl {
-namespace {
 
-bool IsHighSurrogate(char16_t unit) {
-    return unit >= 0xD800 && unit <= 0xDBFF;
-}
-
-bool IsLowSurrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
-}
-
-}  // namespace
+using rtl::IsHighSurrogate;
+using rtl::IsLowSurrogate;
 
 std::u16string EditableText::SelectedText() const {
     return Text().substr(static_cast<std::size_t>(SelectionStart()),

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/rtl/surrogates.h"
+
 namespace vcl {
 namespace {
+
+using rtl::IsLowSurrogate;
 
 bool IsBreakCharacter(char16_t unit) {
     return unit == u'\r' || unit == u'\n';
@@ -14,10 +18,6 @@ bool IsBreakCharacter(char16_t unit) {
 // The no-break space is no blank: it is there to keep words together.
 bool IsBlank(char16_t unit) {
     return unit == u' ' || unit == u'\t' || unit == u'\x3000';
-}
-
-bool IsLowSurrogate(char16_t unit) {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
 // Ideographic scripts, Hangul and the full-width forms: a line may break
