@@ -14,6 +14,14 @@ POINT PointOf(LPARAM lParam) {
     return {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
 }
 
+// The text of WM_SETTEXT and EM_REPLACESEL; a null one is empty.
+std::u16string_view TextOf(LPARAM lParam) {
+    const auto* text = reinterpret_cast<const wchar_t*>(lParam);
+    return text != nullptr
+               ? std::u16string_view(reinterpret_cast<const char16_t*>(text), std::wcslen(text))
+               : std::u16string_view();
+}
+
 }  // namespace
 
 TMemo::TMemo(TWinControl* parent) : TWinControl(parent) {
@@ -176,15 +184,10 @@ bool TMemo::HandleTextMessage(TMessage& message) {
             message.Result = static_cast<LRESULT>(copied);
             return true;
         }
-        case WM_SETTEXT: {
-            const auto* text = reinterpret_cast<const wchar_t*>(message.LParam);
-            SetAllText(text != nullptr
-                           ? std::u16string_view(reinterpret_cast<const char16_t*>(text),
-                                                 std::wcslen(text))
-                           : std::u16string_view());
+        case WM_SETTEXT:
+            SetAllText(TextOf(message.LParam));
             message.Result = TRUE;
             return true;
-        }
         case EM_GETSEL: {
             const auto start = static_cast<DWORD>(document_.SelectionStart());
             const auto end = static_cast<DWORD>(document_.SelectionEnd());
@@ -212,16 +215,11 @@ bool TMemo::HandleTextMessage(TMessage& message) {
             message.Result = 0;
             return true;
         }
-        case EM_REPLACESEL: {
-            const auto* text = reinterpret_cast<const wchar_t*>(message.LParam);
-            ReplaceSelection(text != nullptr
-                                 ? std::u16string_view(reinterpret_cast<const char16_t*>(text),
-                                                       std::wcslen(text))
-                                 : std::u16string_view(),
-                             message.WParam != 0, EditableText::EditKind::Other);
+        case EM_REPLACESEL:
+            ReplaceSelection(TextOf(message.LParam), message.WParam != 0,
+                             EditableText::EditKind::Other);
             message.Result = 0;
             return true;
-        }
         case EM_GETLINECOUNT:
             message.Result = document_.Lines().LineCount();
             return true;

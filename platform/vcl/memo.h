@@ -95,6 +95,8 @@ class TMemo : public TWinControl {
     void OnMouseWheel(short delta);
     int LineAtY(int y);
     int OffsetAtPoint(POINT point, bool* afterWrap);
+    // The place on `line` nearest to `x` from the text's left edge.
+    int OffsetOnLine(int line, int x, bool* afterWrap);
     // The line the caret shows on, and where on it.
     int CaretLine();
     POINT CaretPoint();

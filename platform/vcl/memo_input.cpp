@@ -170,8 +170,9 @@ void TMemo::MoveVertically(int lines, bool extend) {
     if (lines < -1 || lines > 1) {
         ScrollTo(topLine_ + lines);
     }
-    const int offset = text.OffsetAtX(target, x, Measure());
-    MoveCaret(offset, extend, offset == text.LineEnd(target) && text.IsWrapped(target));
+    bool afterWrap = false;
+    const int offset = OffsetOnLine(target, x, &afterWrap);
+    MoveCaret(offset, extend, afterWrap);
 }
 
 // Backspace and Delete, and with Ctrl the rest of the word on that side.

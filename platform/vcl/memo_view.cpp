@@ -367,8 +367,13 @@ int TMemo::LineAtY(int y) {
 
 int TMemo::OffsetAtPoint(POINT point, bool* afterWrap) {
     const int line = LineAtY(point.y);
+    return OffsetOnLine(line, point.x - CurrentMetrics().format.left, afterWrap);
+}
+
+// Past the end of a wrapped line the caret stays on it, not at the start of the next.
+int TMemo::OffsetOnLine(int line, int x, bool* afterWrap) {
     const WrappedText& lines = document_.Lines();
-    const int offset = lines.OffsetAtX(line, point.x - CurrentMetrics().format.left, *measure_);
+    const int offset = lines.OffsetAtX(line, x, Measure());
     *afterWrap = offset == lines.LineEnd(line) && lines.IsWrapped(line);
     return offset;
 }
