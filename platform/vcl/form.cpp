@@ -3,6 +3,7 @@
 #include "platform/vcl/gdi_handles.h"
 #include "platform/vcl/input_method.h"
 #include "platform/vcl/style_hooks.h"
+#include "platform/vcl/style_manager.h"
 #include "platform/vcl/tab_walk.h"
 
 namespace vcl {
@@ -45,6 +46,11 @@ void AdjustFrameForDpi(RECT& frame, int dpi) {
     }
 }
 
+BOOL CALLBACK ForwardSysColorChange(HWND child, LPARAM) {
+    SendMessageW(child, WM_SYSCOLORCHANGE, 0, 0);
+    return TRUE;
+}
+
 TForm*& MainFormSlot() {
     static TForm* mainForm = nullptr;
     return mainForm;
@@ -57,6 +63,8 @@ TForm::TForm() : TWinControl(nullptr) {
     SetVisible(false);
     SetBounds({0, 0, 320, 240});
     CreateHandle({nullptr, kFormStyle, kFormExStyle});
+    // High contrast may have come or gone since the look was last chosen.
+    TStyleManager::FollowHighContrast();
     if (const TStyleHooks* style = InstalledStyleHooks()) {
         style->colourFrame(Handle());
     }
@@ -173,6 +181,17 @@ void TForm::RestoreFocus() {
     }
 }
 
+void TForm::OnSettingChange() {
+    TStyleManager::FollowHighContrast();
+}
+
+// The system sends WM_SYSCOLORCHANGE to top-level windows only; the common
+// controls keep colours of their own until they hear of it.
+void TForm::OnSysColorChange() {
+    TStyleManager::FollowHighContrast();
+    EnumChildWindows(Handle(), ForwardSysColorChange, 0);
+}
+
 void TForm::DoCreate() {
     if (OnCreate) {
         OnCreate(this);
@@ -211,6 +230,12 @@ void TForm::WndProc(TMessage& message) {
             RestoreFocus();
             message.Result = 0;
             return;
+        case WM_SETTINGCHANGE:
+            OnSettingChange();
+            break;
+        case WM_SYSCOLORCHANGE:
+            OnSysColorChange();
+            break;
         case WM_DESTROY:
             if (MainForm() == this) {
                 PostQuitMessage(0);

@@ -45,6 +45,10 @@ class TForm : public TWinControl {
     void DoCreate();
 
   private:
+    // The system's settings or colours have changed: the look follows high
+    // contrast, and the common controls among the children take the new colours.
+    void OnSettingChange();
+    void OnSysColorChange();
     void RestoreFocus();
     void FocusControl(TWinControl& control, bool byTab);
 

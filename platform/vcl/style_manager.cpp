@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/vcl/high_contrast.h"
 #include "platform/vcl/style_error_box.h"
 #include "platform/vcl/style_inflate.h"
 #include "platform/vcl/style_painter.h"
@@ -13,7 +14,9 @@ namespace {
 struct StyleRegistry {
     std::vector<std::wstring> resourceTypes;
     std::vector<TStyleDescription> styles;
-    std::optional<TStyleDescription> active;
+    std::optional<TStyleDescription> selected;
+    // What HighContrastOn() answered last.
+    bool highContrast = false;
     bool modulesSearched = false;
 };
 
@@ -81,6 +84,16 @@ void SearchProgramModules() {
     TStyleManager::RegisterStylesFromModule(GetModuleHandleW(nullptr));
 }
 
+// The look that the selection and high contrast call for: the selected
+// style's painter, or the native look, in the system's colours while high
+// contrast is on; every window of the thread is drawn again in it.
+void PutLookInForce() {
+    const StyleRegistry& registry = Registry();
+    SetSystemColoursInForce(registry.highContrast);
+    InstallStyleHooks(registry.selected && !registry.highContrast ? &StylePainterHooks() : nullptr);
+    StyleChanged();
+}
+
 }  // namespace
 
 bool SameStyleName(std::u16string_view a, std::u16string_view b) {
@@ -124,19 +137,33 @@ std::vector<std::u16string> TStyleManager::StyleNames() {
 }
 
 const TStyleDescription* TStyleManager::ActiveStyle() {
-    const auto& active = Registry().active;
-    return active ? &*active : nullptr;
+    return Registry().highContrast ? nullptr : SelectedStyle();
+}
+
+const TStyleDescription* TStyleManager::SelectedStyle() {
+    const auto& selected = Registry().selected;
+    return selected ? &*selected : nullptr;
 }
 
 void TStyleManager::UseSystemLook() {
-    Registry().active.reset();
-    InstallStyleHooks(nullptr);
-    StyleChanged();
+    StyleRegistry& registry = Registry();
+    registry.selected.reset();
+    registry.highContrast = HighContrastOn();
+    PutLookInForce();
+}
+
+void TStyleManager::FollowHighContrast() {
+    StyleRegistry& registry = Registry();
+    const bool on = HighContrastOn();
+    if (on != registry.highContrast) {
+        registry.highContrast = on;
+        PutLookInForce();
+    }
 }
 
 bool TStyleManager::TrySetStyle(std::u16string_view name, bool showErrorDialog) {
     StyleRegistry& registry = Registry();
-    if (registry.active && SameStyleName(registry.active->name, name)) {
+    if (registry.selected && SameStyleName(registry.selected->name, name)) {
         return true;
     }
     SearchProgramModules();
@@ -149,9 +176,9 @@ bool TStyleManager::TrySetStyle(std::u16string_view name, bool showErrorDialog) 
         }
         return false;
     }
-    registry.active = *found;
-    InstallStyleHooks(&StylePainterHooks());
-    StyleChanged();
+    registry.selected = *found;
+    registry.highContrast = HighContrastOn();
+    PutLookInForce();
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/vcl/high_contrast.h"
 #include "platform/vcl/input_method.h"
 #include "platform/vcl/message_dispatch.h"
 #include "platform/vcl/os_error.h"
@@ -206,6 +207,9 @@ HBRUSH TWinControl::BackgroundBrush() {
             return styled;
         }
     }
+    if (SystemColoursInForce()) {
+        return SystemBackgroundBrush(color_);
+    }
     if ((color_ & kSystemColorFlag) != 0) {
         return GetSysColorBrush(static_cast<int>(color_ & 0xFFu));
     }
@@ -254,10 +258,14 @@ bool TWinControl::DrawItem(DRAWITEMSTRUCT&) {
     return false;
 }
 
-// The control's font colour on its background colour.
+// The control's font colour on its background colour; in high contrast the
+// system's text colour on its background.
 HBRUSH TWinControl::ControlColor(HDC dc) {
     if (const TStyleHooks* style = InstalledStyleHooks()) {
         return style->controlColor(dc, color_);
+    }
+    if (SystemColoursInForce()) {
+        return SystemControlColor(dc, color_);
     }
     SetTextColor(dc, ColorToRGB(Font.Color()));
     SetBkColor(dc, ColorToRGB(color_));

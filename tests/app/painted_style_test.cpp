@@ -1,5 +1,6 @@
 // Each style, applied to the main window, is what the window then shows:
-// colours read back from the painted window, and a picture of each look.
+// colours read back from the painted window, and a picture of each look;
+// and the native look in the system's colours while high contrast is on.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -12,6 +13,7 @@
 
 #include "platform/vcl/application.h"
 #include "platform/vcl/gdi_handles.h"
+#include "platform/vcl/high_contrast.h"
 #include "platform/vcl/style_manager.h"
 #include "tests/ui/screenshot.h"
 #include "tests/ui/window_driver.h"
@@ -230,6 +232,172 @@ TEST_F(PaintedStyle, ResultsAreaTextTakesTheStyleColourNotRed) {
     SendMessageW(form->GroupBox2->Handle(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc.Dc()),
                  reinterpret_cast<LPARAM>(form->Memo1->Handle()));
     EXPECT_EQ(GetTextColor(dc.Dc()), RGB(255, 0, 0));
+}
+
+// High contrast. Wine cannot switch it on (SPI_SETHIGHCONTRAST fails), so
+// the style manager's question is answered by the test, and the window is
+// sent the messages the system sends when the theme changes.
+bool highContrastShown = false;
+
+bool ShownHighContrast() {
+    return highContrastShown;
+}
+
+class HighContrastLook : public PaintedStyle {
+  protected:
+    void SetUp() override {
+        highContrastShown = false;
+        vcl::SetHighContrastQuery(ShownHighContrast);
+        PaintedStyle::SetUp();
+        native = Read();
+    }
+    // The theme ends first, also after a failure, so that no later test starts in it.
+    void TearDown() override {
+        highContrastShown = false;
+        PaintedStyle::TearDown();
+        vcl::SetHighContrastQuery(nullptr);
+    }
+
+    // The theme goes on or off, and the window hears of it by `message`.
+    void Switch(bool on, UINT message, WPARAM wParam, LPARAM lParam) {
+        highContrastShown = on;
+        SendMessageW(form->Handle(), message, wParam, lParam);
+        ui_testing::Settle(form->Handle());
+    }
+
+    // Closes the window and opens it again, as a new start of the program does.
+    void Reopen() {
+        Form1 = nullptr;
+        form.reset();
+        ui_testing::Pump();
+        form = std::make_unique<TForm1>();
+        Form1 = form.get();
+        form->Show();
+        ui_testing::Settle(form->Handle());
+    }
+
+    // How many pixels of the results area's client area are of `colour`.
+    int ResultsPixelsOf(COLORREF colour) const {
+        const HWND memo = form->Memo1->Handle();
+        const ClientPixels pixels(form->Handle());
+        RECT client{};
+        GetClientRect(memo, &client);
+        int count = 0;
+        for (int y = 0; y < client.bottom; ++y) {
+            for (int x = 0; x < client.right; ++x) {
+                if (pixels.At(memo, x, y) == colour) {
+                    ++count;
+                }
+            }
+        }
+        return count;
+    }
+
+    // The text colour the results area paints its lines in.
+    COLORREF ResultsTextColour() const {
+        const vcl::ClientDcScope dc(form->Memo1->Handle());
+        SendMessageW(form->GroupBox2->Handle(), WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(dc.Dc()),
+                     reinterpret_cast<LPARAM>(form->Memo1->Handle()));
+        return GetTextColor(dc.Dc());
+    }
+
+    Sample native{};
+};
+
+struct ThemeMessage {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+// Each message the system sends when the theme is switched has the window follow it.
+TEST_F(HighContrastLook, EachMessageOfASwitchSetsTheStyleAsideAndBringsItBack) {
+    const ThemeMessage messages[] = {
+        {"WM_SETTINGCHANGE SPI_SETHIGHCONTRAST", WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0},
+        {"WM_SETTINGCHANGE \"HighContrast\"", WM_SETTINGCHANGE, 0,
+         reinterpret_cast<LPARAM>(L"HighContrast")},
+        {"WM_SYSCOLORCHANGE", WM_SYSCOLORCHANGE, 0, 0},
+    };
+    const vcl::TStyleDescription style = Apply(u"Amethyst Kamri");
+    for (const ThemeMessage& theme : messages) {
+        SCOPED_TRACE(theme.name);
+        Switch(true, theme.message, theme.wParam, theme.lParam);
+        const Sample contrast = Read();
+        EXPECT_EQ(contrast.page, GetSysColor(COLOR_BTNFACE)) << "page";
+        EXPECT_EQ(contrast.button, native.button) << "button, as the system draws it";
+        EXPECT_EQ(contrast.memo, GetSysColor(COLOR_WINDOW)) << "results area";
+        EXPECT_EQ(contrast.status, native.status) << "status bar";
+        EXPECT_EQ(contrast.selectedTab, native.selectedTab) << "shown page's tab";
+        EXPECT_EQ(contrast.otherTab, native.otherTab) << "other tab";
+        EXPECT_EQ(ResultsTextColour(), GetSysColor(COLOR_WINDOWTEXT));
+        EXPECT_EQ(vcl::TStyleManager::ActiveStyle(), nullptr) << "no style in force";
+        ASSERT_NE(vcl::TStyleManager::SelectedStyle(), nullptr);
+        EXPECT_EQ(vcl::TStyleManager::SelectedStyle()->name, u"Amethyst Kamri");
+
+        Switch(false, theme.message, theme.wParam, theme.lParam);
+        const Sample styled = Read();
+        EXPECT_EQ(styled.page, style.Color(TStyleColor::Surface)) << "page";
+        EXPECT_EQ(styled.button, style.Color(TStyleColor::Button)) << "button";
+        EXPECT_EQ(styled.memo, style.Color(TStyleColor::Field)) << "results area";
+        EXPECT_EQ(styled.status, style.Color(TStyleColor::Status)) << "status bar";
+        EXPECT_EQ(ResultsTextColour(), style.Color(TStyleColor::FieldText));
+        ASSERT_NE(vcl::TStyleManager::ActiveStyle(), nullptr);
+        EXPECT_EQ(vcl::TStyleManager::ActiveStyle()->name, u"Amethyst Kamri");
+    }
+}
+
+// Started while the theme is on, the style is selected but not drawn; the
+// one chosen last, also while the theme is on, is what comes back.
+TEST_F(HighContrastLook, AStyleChosenWhileOnComesBackWhenItEnds) {
+    highContrastShown = true;
+    ASSERT_TRUE(vcl::TStyleManager::TrySetStyle(u"Obsidian", false));
+    Reopen();
+    EXPECT_EQ(vcl::TStyleManager::ActiveStyle(), nullptr);
+    ASSERT_NE(vcl::TStyleManager::SelectedStyle(), nullptr);
+    EXPECT_EQ(vcl::TStyleManager::SelectedStyle()->name, u"Obsidian");
+    const Sample opened = Read();
+    EXPECT_EQ(opened.page, GetSysColor(COLOR_BTNFACE)) << "page";
+    EXPECT_EQ(opened.memo, GetSysColor(COLOR_WINDOW)) << "results area";
+    EXPECT_EQ(opened.status, native.status) << "status bar";
+    EXPECT_EQ(ResultsTextColour(), GetSysColor(COLOR_WINDOWTEXT));
+    Save("high-contrast.bmp");
+
+    ASSERT_TRUE(vcl::TStyleManager::TrySetStyle(u"Amethyst Kamri", false));
+    ui_testing::Settle(form->Handle());
+    EXPECT_EQ(Read().page, GetSysColor(COLOR_BTNFACE)) << "chosen while on, not drawn";
+
+    Switch(false, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+    ASSERT_NE(vcl::TStyleManager::ActiveStyle(), nullptr);
+    const vcl::TStyleDescription& style = *vcl::TStyleManager::ActiveStyle();
+    EXPECT_EQ(style.name, u"Amethyst Kamri");
+    EXPECT_EQ(Read().page, style.Color(TStyleColor::Surface)) << "page";
+    EXPECT_EQ(Read().memo, style.Color(TStyleColor::Field)) << "results area";
+}
+
+// Without a style too, the results area gives up its red: it is the form
+// library's own control and paints its lines in the system's text colour.
+TEST_F(HighContrastLook, ResultsAreaPaintsItsTextInTheSystemColour) {
+    form->Memo1->Lines.Add(u"100人民币 可兑换14.47美元 ");
+    ui_testing::Settle(form->Handle());
+    const COLORREF red = RGB(255, 0, 0);
+    EXPECT_GT(ResultsPixelsOf(red), 0) << "the program's own red without high contrast";
+
+    Switch(true, WM_SYSCOLORCHANGE, 0, 0);
+    EXPECT_EQ(ResultsPixelsOf(red), 0);
+    EXPECT_GT(ResultsPixelsOf(GetSysColor(COLOR_WINDOWTEXT)), 0);
+    EXPECT_EQ(ResultsTextColour(), GetSysColor(COLOR_WINDOWTEXT));
+
+    Switch(false, WM_SYSCOLORCHANGE, 0, 0);
+    EXPECT_GT(ResultsPixelsOf(red), 0);
+    EXPECT_EQ(ResultsTextColour(), red);
+
+    // A window opened after the theme came, with no message of it, takes it too.
+    highContrastShown = true;
+    Reopen();
+    form->Memo1->Lines.Add(u"100人民币 可兑换14.47美元 ");
+    ui_testing::Settle(form->Handle());
+    EXPECT_EQ(ResultsPixelsOf(red), 0) << "opened in high contrast";
 }
 
 }  // namespace
