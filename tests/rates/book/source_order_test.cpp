@@ -138,9 +138,22 @@ TEST(SourceOrderTest, AConversionNamesTheOlderOfItsTwoDays) {
         // A date after the pair's newest day answers with that day.
         {"fromCurrency=CNY&toCurrency=VND&amount=1&date=2027-01-01", "2026-12-10"},
         {"fromCurrency=EUR&toCurrency=EUR&amount=1", "2026-12-16"},
+        // Pegged on both sides, on a past day: their anchors' day.
+        {"fromCurrency=AED&toCurrency=MOP&amount=1&date=2026-12-14", "2026-12-07"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DateOf(Answer(served, c.query)), c.date) << c.query;
+    }
+}
+
+TEST(SourceOrderTest, APastDaysBookOfTwoCurrenciesAnswersAsTheWholeDaysBook) {
+    const SourceHistories sources = FixtureSources();
+    const ServedRates served(sources, std::nullopt, "fixtures");
+    const RateBook whole(sources, "2026-12-14");
+    for (const char* pair : {"AED&toCurrency=MOP", "CNY&toCurrency=TWD", "RUB&toCurrency=PKR"}) {
+        const std::string query = std::string("fromCurrency=") + pair + "&amount=100";
+        EXPECT_EQ(Answer(served, query + "&date=2026-12-14"), AnswerConversion(query, whole).body)
+            << pair;
     }
 }
 

@@ -51,6 +51,12 @@ RateBook::RateBook(const SourceHistories& sources, const std::string& date, cons
     TakeRates(sources);
 }
 
+RateBook::RateBook(const SourceHistories& sources, const std::string& date, const RateBook& sibling,
+                   std::string_view from, std::string_view to)
+    : date_(date), known_(sibling.known_) {
+    TakeRates(sources, std::array<std::string_view, 2>{from, to});
+}
+
 RateBook::RateBook(const RateHistory& history, const std::string& date)
     : RateBook(EcbAlone(Borrowed(history)), date) {
     if (!history.RatesOn(date)) {
@@ -58,8 +64,12 @@ RateBook::RateBook(const RateHistory& history, const std::string& date)
     }
 }
 
-void RateBook::TakeRates(const SourceHistories& sources) {
+void RateBook::TakeRates(const SourceHistories& sources,
+                         std::optional<std::array<std::string_view, 2>> wanted) {
     const std::string earliest = DaysBefore(date_, kRateWindowDays);
+    const auto isWanted = [&](std::string_view code) {
+        return !wanted || (*wanted)[0] == code || (*wanted)[1] == code;
+    };
     const auto take = [&](RatesSource source, std::string_view code) {
         const std::shared_ptr<const RateHistory>& history = sources[IndexOf(source)];
         if (history == nullptr || perEuro_.contains(code)) {
@@ -71,7 +81,10 @@ void RateBook::TakeRates(const SourceHistories& sources) {
         }
     };
     const auto takeAll = [&](RatesSource source) {
-        if (const std::shared_ptr<const RateHistory>& history = sources[IndexOf(source)]) {
+        if (wanted) {
+            take(source, (*wanted)[0]);
+            take(source, (*wanted)[1]);
+        } else if (const std::shared_ptr<const RateHistory>& history = sources[IndexOf(source)]) {
             for (const std::string& code : history->Codes()) {
                 take(source, code);
             }
@@ -82,6 +95,12 @@ void RateBook::TakeRates(const SourceHistories& sources) {
     // A fixed peg is exact, so it goes before any bank's cross rate of the
     // pegged currency; its anchor comes by the same order as any currency.
     for (const CurrencyPeg& peg : kCurrencyPegs) {
+        if (!isWanted(peg.code)) {
+            continue;
+        }
+        if (wanted) {
+            take(RatesSource::Ecb, peg.anchor);
+        }
         for (const RatesSource source :
              {RatesSource::NorgesBank, RatesSource::BankOfRussia, RatesSource::Snapshots}) {
             take(source, peg.anchor);

@@ -3,6 +3,7 @@
 // derived from their anchor, and the cross rates between any two of them.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,6 +37,10 @@ class RateBook {
     // The same for another date of the same sources: the known codes are
     // shared with `sibling` instead of gathered again.
     RateBook(const SourceHistories& sources, const std::string& date, const RateBook& sibling);
+    // The same with the rates of `from` and `to` alone (and their anchors),
+    // as a request for a past day needs them.
+    RateBook(const SourceHistories& sources, const std::string& date, const RateBook& sibling,
+             std::string_view from, std::string_view to);
     // The ECB's rates of `date` alone. Throws std::invalid_argument when
     // `history` has no such date.
     RateBook(const RateHistory& history, const std::string& date);
@@ -60,7 +65,9 @@ class RateBook {
         std::optional<RatesSource> source;
     };
 
-    void TakeRates(const SourceHistories& sources);
+    // Every code of the sources, or only those `wanted` (two at most).
+    void TakeRates(const SourceHistories& sources,
+                   std::optional<std::array<std::string_view, 2>> wanted = std::nullopt);
     const std::string& DayOf(std::string_view code) const;
 
     std::string date_;

@@ -131,7 +131,7 @@ std::variant<std::shared_ptr<const RateBook>, ServiceError> ServedRates::BookOn(
     if (date == book_->Date()) {
         return book_;
     }
-    return std::make_shared<const RateBook>(sources_, std::string(date), *newest_);
+    return std::make_shared<const RateBook>(sources_, std::string(date), *newest_, from, to);
 }
 
 std::string ServedRates::Summary() const {
