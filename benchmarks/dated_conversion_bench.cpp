@@ -6,9 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "tools/rates/conversion_answer.h"
-#include "tools/rates/rate_history.h"
-#include "tools/rates/served_rates.h"
+#include "tools/rates/answers/conversion_answer.h"
+#include "tools/rates/book/rate_history.h"
+#include "tools/rates/book/served_rates.h"
+#include "tools/rates/sources/rates_file.h"
 
 namespace bench {
 

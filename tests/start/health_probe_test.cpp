@@ -4,7 +4,7 @@
 #include <chrono>
 #include <string>
 
-#include "tests/rates/loopback_server.h"
+#include "tests/rates/support/loopback_server.h"
 #include "tests/support/loopback_peer.h"
 #include "tools/start/health_probe.h"
 

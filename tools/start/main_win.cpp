@@ -14,7 +14,7 @@
 
 #include "platform/rtl/kernel_handle_win.h"
 #include "settings.h"
-#include "tools/rates/program_directory.h"
+#include "tools/rates/program/program_directory.h"
 #include "tools/start/health_probe.h"
 #include "tools/start/service_starter.h"
 

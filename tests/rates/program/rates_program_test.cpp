@@ -1,0 +1,280 @@
+// The built vantelle-rates program: start-up with the history beside it,
+// its access log, a clean end when asked to stop, its failures, rates
+// fetched while serving and kept for the next start, and vantelle-convert
+// against it. Every run is told a data directory of its own and a source on
+// loopback or none, so that nothing reaches beyond this machine.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/rates/support/child_process.h"
+#include "tests/rates/support/rates_source.h"
+#include "tests/rates/support/test_connection.h"
+#include "tools/rates/book/rate_history.h"
+#include "tools/rates/sources/rates_file.h"
+
+namespace rates {
+namespace {
+
+using std::chrono::milliseconds;
+using testing_support::ChildProcess;
+using testing_support::HttpReply;
+using testing_support::StopRequest;
+using testing_support::TestConnection;
+
+const std::string kProgram = VANTELLE_RATES_PROGRAM;
+const std::string kFixture = std::string(VANTELLE_RATES_FIXTURES) + "/eurofxref-2026-02-20.xml";
+constexpr const char* kCnyToUsd =
+    "/microservice/currency?fromCurrency=CNY&toCurrency=USD&amount=100";
+constexpr milliseconds kPatience{20'000};
+
+// A data directory of this test program's own, for runs that write none.
+std::string UnusedDataDirectory() {
+    static const testing_support::ScratchDirectory scratch;
+    return DisplayName(scratch.Path() / "unused");
+}
+
+// `arguments`, then no fetching and a data directory of nothing, unless
+// `arguments` name a source or a data directory.
+std::vector<std::string> Quiet(std::vector<std::string> arguments) {
+    const auto names = [&arguments](const char* option) {
+        return std::find(arguments.begin(), arguments.end(), option) != arguments.end();
+    };
+    if (!names("--source")) {
+        arguments.insert(arguments.end(), {"--source", "none"});
+    }
+    if (!names("--data-dir")) {
+        arguments.insert(arguments.end(), {"--data-dir", UnusedDataDirectory()});
+    }
+    return arguments;
+}
+
+// Reads the port that the program announces for --listen 127.0.0.1:0.
+int ListeningPort(ChildProcess& child) {
+    const std::string announced = "listening on http://127.0.0.1:";
+    const std::optional<std::string> line = child.WaitForErrorLine(announced, kPatience);
+    if (!line) {
+        ADD_FAILURE() << "no listening line in: " << child.ErrorText();
+        return 0;
+    }
+    return std::stoi(line->substr(line->find(announced) + announced.size()));
+}
+
+class StopRequestTest : public testing::TestWithParam<StopRequest> {};
+
+std::string RequestName(const testing::TestParamInfo<StopRequest>& info) {
+    return testing::PrintToString(info.param);
+}
+
+TEST_P(StopRequestTest, ServesLogsAndEndsCleanly) {
+    ChildProcess child(kProgram, Quiet({"--listen", "127.0.0.1:0", "--rates", kFixture}));
+    const int port = ListeningPort(child);
+    ASSERT_GT(port, 0);
+    const HttpReply reply = testing_support::Get(port, kCnyToUsd);
+    EXPECT_NE(reply.body.find(R"("currency":0.144746,"convertedamount":14.47)"), std::string::npos);
+    EXPECT_TRUE(child.WaitForErrorLine(std::string("\"GET ") + kCnyToUsd + " HTTP/1.1\" 200 178",
+                                       kPatience));
+    ASSERT_TRUE(child.AskToStop(GetParam()));
+    EXPECT_EQ(child.Wait(kPatience), 0) << child.ErrorText();
+    EXPECT_NE(child.ErrorText().find("vantelle-rates: stopped"), std::string::npos);
+}
+
+// Under Wine (8.0) only Ctrl+C reaches a console program from another
+// process: GenerateConsoleCtrlEvent refuses Ctrl+Break, and a console
+// without a window cannot be closed.
+#ifdef _WIN32
+INSTANTIATE_TEST_SUITE_P(Requests, StopRequestTest, testing::Values(StopRequest::Interrupt),
+                         RequestName);
+#else
+INSTANTIATE_TEST_SUITE_P(Requests, StopRequestTest,
+                         testing::Values(StopRequest::Interrupt, StopRequest::Terminate),
+                         RequestName);
+#endif
+
+// The default: the history shipped beside the program, every ECB day of it.
+TEST(RatesProgramTest, ServesTheDateAskedForFromTheShippedHistory) {
+    struct Case {
+        const char* date;
+        const char* body;
+    };
+    for (
+        const Case& c : {
+            Case{
+                "2015-04-22",
+                R"({"errNum":0,"errMsg":"success","retData":{"date":"2015-04-22","time":"16:00:00",)"
+                R"("fromCurrency":"CNY","amount":100,"toCurrency":"USD","currency":0.161444,)"
+                R"("convertedamount":16.14}})"},
+            Case{"1999-01-04",
+                 R"({"errNum":4,"errMsg":"暂不支持货币 CNY：没有它的参考汇率","retData":[]})"},
+        }) {
+        ChildProcess child(kProgram, Quiet({"--listen=127.0.0.1:0", "--date", c.date}));
+        const int port = ListeningPort(child);
+        ASSERT_GT(port, 0);
+        EXPECT_EQ(testing_support::Get(port, kCnyToUsd).body, c.body);
+        EXPECT_EQ(testing_support::Get(port, "/healthz").body, "ok " + std::string(c.date) + "\n");
+    }
+}
+
+// Beside 200 clients that sent half a request and wait, the program answers
+// at once.
+TEST(RatesProgramTest, ServesBesideHalfSentHeads) {
+    ChildProcess child(kProgram, Quiet({"--listen", "127.0.0.1:0", "--rates", kFixture}));
+    const int port = ListeningPort(child);
+    ASSERT_GT(port, 0);
+    std::vector<std::unique_ptr<TestConnection>> idle;
+    for (int i = 0; i < 200; ++i) {
+        idle.push_back(std::make_unique<TestConnection>(port));
+        ASSERT_TRUE(idle.back()->Send("GET /healthz HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+    }
+    TestConnection normal(port);
+    ASSERT_TRUE(normal.Send(testing_support::ToolRequest(kCnyToUsd)));
+    const std::optional<HttpReply> reply = normal.ReadReply(milliseconds(5000));
+    ASSERT_TRUE(reply);
+    EXPECT_NE(reply->body.find("\"convertedamount\":14.47"), std::string::npos);
+}
+
+TEST(RatesProgramTest, ChecksTheShippedRates) {
+    ChildProcess child(kProgram, Quiet({"--check"}));
+    EXPECT_EQ(child.Wait(kPatience), 0);
+    EXPECT_NE(child.ErrorText().find("vantelle-rates: rates of 20"), std::string::npos)
+        << child.ErrorText();
+}
+
+TEST(RatesProgramTest, FailsClearly) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitStatus;
+        const char* message;
+    };
+    for (const Case& c : {
+             Case{{"--listen", "nowhere"}, 2, "--listen wants HOST:PORT"},
+             Case{{"--bogus"}, 2, "unknown argument '--bogus'"},
+             Case{{"--rates", "/nonexistent.xml"}, 1, "/nonexistent.xml: cannot be opened"},
+             Case{{"--date", "2015-04-25"}, 1, "no rates for 2015-04-25"},
+             Case{{"--threads", "100"}, 2, "--threads wants a number from 1 to 64"},
+             Case{{"--source", "ftp://127.0.0.1/d.xml"}, 2, "--source wants an http:// or"},
+             Case{{"--source", "http://127.0.0.1/a b"}, 2, "--source wants an http:// or"},
+             Case{{"--refresh", "0"}, 2, "--refresh wants seconds from 1 to 604800"},
+             Case{{"--data-dir="}, 2, "--data-dir wants a directory"},
+             Case{{"--listen", "192.0.2.1:1", "--rates", kFixture},
+                  1,
+                  "cannot listen on 192.0.2.1:1"},
+         }) {
+        ChildProcess child(kProgram, Quiet(c.arguments));
+        EXPECT_EQ(child.Wait(kPatience), c.exitStatus) << c.arguments[0];
+        EXPECT_NE(child.ErrorText().find(c.message), std::string::npos) << child.ErrorText();
+    }
+}
+
+// An address on loopback where nothing listens (any more).
+std::string UnreachableSource() {
+    const testing_support::RatesSource gone;
+    return gone.Address();
+}
+
+// With no options but where to listen: the shipped history, every day of it.
+TEST(RatesProgramTest, ConvertsOnTheFirstDayFromTheShippedHistory) {
+    ChildProcess child(kProgram, Quiet({"--listen", "127.0.0.1:0"}));
+    const int port = ListeningPort(child);
+    ASSERT_GT(port, 0);
+    EXPECT_EQ(testing_support::Get(port,
+                                   "/microservice/currency?fromCurrency=USD&toCurrency=JPY&"
+                                   "amount=100&date=1999-01-04")
+                  .body,
+              R"({"errNum":0,"errMsg":"success","retData":{"date":"1999-01-04","time":"16:00:00",)"
+              R"("fromCurrency":"USD","amount":100,"toCurrency":"JPY","currency":113.4363,)"
+              R"("convertedamount":11343.63}})");
+}
+
+// Started with a source, it takes up the newer day while serving and
+// refuses a broken file; after a restart with the source out of reach it
+// serves the day it saved at once.
+TEST(RatesProgramTest, TakesUpNewerRatesAndServesThemSavedAfterARestart) {
+    const testing_support::ScratchDirectory data;
+    const std::string dataDirectory = DisplayName(data.Path());
+    {
+        testing_support::RatesSource source;
+        source.Offer(testing_support::FixtureText("eurofxref-daily.xml"));
+        ChildProcess child(kProgram, {"--listen", "127.0.0.1:0", "--source", source.Address(),
+                                      "--refresh", "1", "--data-dir", dataDirectory});
+        const int port = ListeningPort(child);
+        ASSERT_GT(port, 0);
+        EXPECT_EQ(testing_support::WaitForServedDate(port, "2026-05-28", kPatience), "2026-05-28")
+            << child.ErrorText();
+        EXPECT_TRUE(child.WaitForErrorLine(
+            "rates of 2026-05-28 for 32 currencies from " + source.Address(), kPatience));
+        source.Offer("<gesmes:Envelope><Cube><Cube time='2026-05-29'>");
+        EXPECT_TRUE(child.WaitForErrorLine("refused " + source.Address(), kPatience))
+            << child.ErrorText();
+        EXPECT_EQ(testing_support::Get(port, "/healthz").body, "ok 2026-05-28\n");
+        // Ended without a word (under Wine a test program can send Ctrl+C
+        // only once, and the stop tests have it): what was saved stays.
+    }
+    ChildProcess child(kProgram, {"--listen", "127.0.0.1:0", "--source", UnreachableSource(),
+                                  "--data-dir", dataDirectory});
+    const int port = ListeningPort(child);
+    ASSERT_GT(port, 0);
+    EXPECT_EQ(testing_support::Get(port, "/healthz").body, "ok 2026-05-28\n");
+    EXPECT_NE(child.ErrorText().find("rates of 2026-05-28 for 32 currencies from " +
+                                     DisplayName(data.Path() / "eurofxref-2026-05-28.xml")),
+              std::string::npos)
+        << child.ErrorText();
+}
+
+#ifndef _WIN32
+TEST(RatesProgramTest, ReadsTheDataDirectoryAgainOnSigHup) {
+    const testing_support::ScratchDirectory data;
+    ChildProcess child(kProgram,
+                       Quiet({"--listen", "127.0.0.1:0", "--data-dir", DisplayName(data.Path())}));
+    const int port = ListeningPort(child);
+    ASSERT_GT(port, 0);
+    EXPECT_EQ(testing_support::Get(port, "/healthz").body, "ok 2026-02-20\n");
+    std::ofstream(data.Path() / "eurofxref-2026-05-28.xml", std::ios::binary)
+        << testing_support::FixtureText("eurofxref-daily.xml");
+    ASSERT_TRUE(child.AskToReload());
+    EXPECT_EQ(testing_support::WaitForServedDate(port, "2026-05-28", kPatience), "2026-05-28")
+        << child.ErrorText();
+}
+#endif
+
+#ifdef VANTELLE_CONVERT_PROGRAM
+TEST(RatesProgramTest, TheCommandLineConverterConvertsThroughIt) {
+    ChildProcess server(kProgram, Quiet({"--listen", "127.0.0.1:0"}));
+    const int port = ListeningPort(server);
+    ASSERT_GT(port, 0);
+    const std::string host = "127.0.0.1:" + std::to_string(port);
+    struct Case {
+        std::vector<std::string> arguments;
+        int exitStatus;
+        const char* output;
+    };
+    for (const Case& c : {
+             Case{{"CNY", "USD", "100"},
+                  0,
+                  "100人民币 可兑换14.47美元 \n汇率 0.144746\n数据参考时间:2026-02-20\n"},
+             // A Saturday: the Friday's rates.
+             Case{{"--date", "2015-04-25", "CNY", "USD", "100"},
+                  0,
+                  "100人民币 可兑换16.14美元 \n汇率 0.161425\n数据参考时间:2015-04-24\n"},
+             Case{{"--date", "2005-03-31", "CNY", "USD", "100"}, 1, ""},
+             Case{{"--date", "1998-12-31", "CNY", "USD", "100"}, 1, ""},
+             Case{{"--date", "2015-4-25", "CNY", "USD", "100"}, 2, ""},
+             Case{{"TWD", "USD", "100"}, 1, ""},
+         }) {
+        std::vector<std::string> arguments = {"--host", host};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        ChildProcess convert(VANTELLE_CONVERT_PROGRAM, arguments);
+        EXPECT_EQ(convert.Wait(kPatience), c.exitStatus) << convert.ErrorText();
+        EXPECT_EQ(convert.StandardOutput(), c.output);
+    }
+}
+#endif
+
+}  // namespace
+}  // namespace rates

@@ -1,0 +1,192 @@
+#include "tools/rates/book/rate_history.h"
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <string_view>
+
+namespace rates {
+
+std::size_t RateHistory::Column(const std::string& code) {
+    const auto [place, added] = columns_.try_emplace(code, columnCodes_.size());
+    if (added) {
+        columnCodes_.push_back(code);
+    }
+    return place->second;
+}
+
+const RateHistory::Day* RateHistory::Find(std::string_view date) const {
+    const auto found =
+        std::lower_bound(days_.begin(), days_.end(), date,
+                         [](const Day& day, std::string_view wanted) { return day.date < wanted; });
+    return found != days_.end() && found->date == date ? &*found : nullptr;
+}
+
+double* RateHistory::RowFor(const std::string& date, NewDays& added) {
+    const std::size_t width = columnCodes_.size();
+    std::size_t index = 0;
+    if (const Day* known = Find(date)) {
+        index = static_cast<std::size_t>(known - days_.data());
+    } else if (const auto found = added.find(date); found != added.end()) {
+        index = found->second;
+    } else {
+        added.emplace(date, days_.size());
+        days_.push_back({date, rates_.size(), width});
+        rates_.resize(rates_.size() + width, kNoRate);
+        return rates_.data() + days_.back().offset;
+    }
+    Day& day = days_[index];
+    if (day.width < width) {
+        // Too narrow for a column added since: it moves to the end, widened.
+        const std::size_t offset = rates_.size();
+        rates_.resize(offset + width, kNoRate);
+        std::copy_n(rates_.begin() + static_cast<std::ptrdiff_t>(day.offset), day.width,
+                    rates_.begin() + static_cast<std::ptrdiff_t>(offset));
+        day.offset = offset;
+        day.width = width;
+    }
+    return rates_.data() + day.offset;
+}
+
+void RateHistory::SortDays() {
+    std::sort(days_.begin(), days_.end(),
+              [](const Day& a, const Day& b) { return a.date < b.date; });
+}
+
+void RateHistory::Add(const std::vector<DailyRates>& days) {
+    NewDays added;
+    for (const DailyRates& day : days) {
+        for (const auto& [code, rate] : day.perEuro) {
+            Column(code);
+        }
+        double* row = RowFor(day.date, added);
+        for (const auto& [code, rate] : day.perEuro) {
+            row[columns_.find(code)->second] = rate;
+            codes_.insert(code);
+        }
+    }
+    if (!added.empty()) {
+        SortDays();
+    }
+}
+
+void RateHistory::Add(RatesTable table) {
+    std::vector<bool> hasRate(table.Codes().size(), false);
+    for (std::size_t day = 0; day < table.DayCount(); ++day) {
+        for (std::size_t code = 0; code < table.Codes().size(); ++code) {
+            if (table.Rate(day, code) != kNoRate) {
+                hasRate[code] = true;
+            }
+        }
+    }
+    for (std::size_t code = 0; code < hasRate.size(); ++code) {
+        if (hasRate[code]) {
+            codes_.insert(table.Codes()[code]);
+        }
+    }
+    if (days_.empty()) {
+        // The usual case, the shipped history alone: its rates become the
+        // history's as they are.
+        for (const std::string& code : table.Codes()) {
+            Column(code);
+        }
+        const std::size_t width = table.Codes().size();
+        for (std::size_t day = 0; day < table.DayCount(); ++day) {
+            days_.push_back({table.Date(day), day * width, width});
+        }
+        rates_ = table.TakeRates();
+        SortDays();
+        return;
+    }
+    std::vector<std::size_t> columnOf;
+    for (const std::string& code : table.Codes()) {
+        columnOf.push_back(Column(code));
+    }
+    NewDays added;
+    for (std::size_t day = 0; day < table.DayCount(); ++day) {
+        double* row = RowFor(table.Date(day), added);
+        for (std::size_t code = 0; code < columnOf.size(); ++code) {
+            if (const double rate = table.Rate(day, code); rate != kNoRate) {
+                row[columnOf[code]] = rate;
+            }
+        }
+    }
+    if (!added.empty()) {
+        SortDays();
+    }
+}
+
+const std::string& RateHistory::NewestDate() const {
+    return days_.back().date;
+}
+
+std::optional<PerEuroRates> RateHistory::RatesOn(std::string_view date) const {
+    const Day* day = Find(date);
+    if (day == nullptr) {
+        return std::nullopt;
+    }
+    PerEuroRates rates;
+    for (std::size_t column = 0; column < day->width; ++column) {
+        if (const double rate = rates_[day->offset + column]; rate != kNoRate) {
+            rates.emplace(columnCodes_[column], rate);
+        }
+    }
+    return rates;
+}
+
+std::optional<std::string> RateHistory::DayOnOrBefore(std::string_view date) const {
+    const auto after =
+        std::upper_bound(days_.begin(), days_.end(), date,
+                         [](std::string_view wanted, const Day& day) { return wanted < day.date; });
+    if (after == days_.begin()) {
+        return std::nullopt;
+    }
+    return std::prev(after)->date;
+}
+
+std::optional<DatedRate> RateHistory::RateOnOrBefore(std::string_view code, std::string_view date,
+                                                     std::string_view earliest) const {
+    const auto column = columns_.find(code);
+    if (column == columns_.end()) {
+        return std::nullopt;
+    }
+    auto after =
+        std::upper_bound(days_.begin(), days_.end(), date,
+                         [](std::string_view wanted, const Day& day) { return wanted < day.date; });
+    while (after != days_.begin()) {
+        const Day& day = *--after;
+        if (day.date < earliest) {
+            break;
+        }
+        if (column->second < day.width) {
+            if (const double rate = rates_[day.offset + column->second]; rate != kNoRate) {
+                return DatedRate{rate, day.date};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> RateHistory::NewestDateOf(std::string_view code) const {
+    const auto column = columns_.find(code);
+    if (column == columns_.end()) {
+        return std::nullopt;
+    }
+    for (auto day = days_.rbegin(); day != days_.rend(); ++day) {
+        if (column->second < day->width && rates_[day->offset + column->second] != kNoRate) {
+            return day->date;
+        }
+    }
+    return std::nullopt;
+}
+
+void RateHistory::Merge(const RateHistory& other) {
+    std::vector<DailyRates> days;
+    days.reserve(other.days_.size());
+    for (const Day& day : other.days_) {
+        days.push_back({day.date, *other.RatesOn(day.date)});
+    }
+    Add(days);
+}
+
+}  // namespace rates

@@ -1,0 +1,83 @@
+// The rates of every date that a source's files hold, merged: units per
+// euro for the answers, or as the source quotes them while it is read.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/rates/book/daily_rates.h"
+#include "tools/rates/book/rates_table.h"
+
+namespace rates {
+
+// Held as one block of rates, a row per date and a place per currency, with
+// the dates in order beside it: the whole ECB history is a few allocations,
+// a file's table is taken over without a copy, and a day (or the last day
+// on or before a date) is found by a binary search.
+// A currency's rate and the day it was published for.
+struct DatedRate {
+    double rate = 0;
+    std::string date;
+};
+
+class RateHistory {
+  public:
+    // Adds the days of one file; where a date and currency are already
+    // there, the later file's rate wins.
+    void Add(const std::vector<DailyRates>& days);
+    void Add(RatesTable table);
+
+    bool Empty() const { return days_.empty(); }
+    std::size_t DayCount() const { return days_.size(); }
+    // The newest and the oldest date held; the history must not be empty.
+    const std::string& NewestDate() const;
+    const std::string& OldestDate() const { return days_.front().date; }
+    // The rates of `date`, or nothing when no file has that date.
+    std::optional<PerEuroRates> RatesOn(std::string_view date) const;
+    // The newest date held that is on or before `date`, or nothing when every
+    // date held is later.
+    std::optional<std::string> DayOnOrBefore(std::string_view date) const;
+    // The rate of `code` on the newest day on or before `date` that has one,
+    // when that day is not before `earliest`.
+    std::optional<DatedRate> RateOnOrBefore(std::string_view code, std::string_view date,
+                                            std::string_view earliest) const;
+    // The newest day with a rate of `code`, or nothing when it has none.
+    std::optional<std::string> NewestDateOf(std::string_view code) const;
+    // Adds every day of `other`; where both have a date and currency, `other`'s
+    // rate wins.
+    void Merge(const RateHistory& other);
+    // Every code that has a rate on some date.
+    const std::set<std::string, std::less<>>& Codes() const { return codes_; }
+
+  private:
+    struct Day {
+        std::string date;
+        // Where its row starts in rates_, and how many columns it has: a row
+        // made before a column was known is shorter.
+        std::size_t offset = 0;
+        std::size_t width = 0;
+    };
+
+    // Days added by one Add, not yet in date order, by date.
+    using NewDays = std::map<std::string, std::size_t, std::less<>>;
+
+    std::size_t Column(const std::string& code);
+    const Day* Find(std::string_view date) const;
+    // The row of `date`, made or widened to every column known; days_ must
+    // be sorted again once days were `added`.
+    double* RowFor(const std::string& date, NewDays& added);
+    void SortDays();
+
+    std::vector<std::string> columnCodes_;
+    std::map<std::string, std::size_t, std::less<>> columns_;
+    std::vector<Day> days_;
+    std::vector<double> rates_;
+    std::set<std::string, std::less<>> codes_;
+};
+
+}  // namespace rates

@@ -1,0 +1,32 @@
+#include "tools/rates/book/rate_sources.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace rates {
+
+namespace {
+
+int Digits(std::string_view text) {
+    int value = 0;
+    for (const char digit : text) {
+        value = value * 10 + (digit - '0');
+    }
+    return value;
+}
+
+}  // namespace
+
+std::string DaysBefore(std::string_view isoDate, int days) {
+    const std::chrono::year_month_day day{
+        std::chrono::year{Digits(isoDate.substr(0, 4))},
+        std::chrono::month{static_cast<unsigned>(Digits(isoDate.substr(5, 2)))},
+        std::chrono::day{static_cast<unsigned>(Digits(isoDate.substr(8, 2)))}};
+    const std::chrono::year_month_day earlier{std::chrono::sys_days{day} - std::chrono::days{days}};
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(earlier.year()),
+                  static_cast<unsigned>(earlier.month()), static_cast<unsigned>(earlier.day()));
+    return text;
+}
+
+}  // namespace rates

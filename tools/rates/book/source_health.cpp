@@ -1,0 +1,22 @@
+#include "tools/rates/book/source_health.h"
+
+#include <utility>
+
+namespace rates {
+
+void SourceHealth::Failed(RatesSource source, std::string why) {
+    const std::lock_guard lock(mutex_);
+    failures_[IndexOf(source)] = std::move(why);
+}
+
+void SourceHealth::Succeeded(RatesSource source) {
+    const std::lock_guard lock(mutex_);
+    failures_[IndexOf(source)].clear();
+}
+
+std::string SourceHealth::LastFailure(RatesSource source) const {
+    const std::lock_guard lock(mutex_);
+    return failures_[IndexOf(source)];
+}
+
+}  // namespace rates

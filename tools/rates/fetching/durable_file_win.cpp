@@ -1,0 +1,52 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "tools/rates/fetching/durable_file.h"
+#include "tools/rates/sources/rates_file.h"
+
+namespace rates {
+
+namespace {
+
+[[noreturn]] void Fail(const std::filesystem::path& path, const char* step) {
+    throw std::runtime_error(DisplayName(path) + ": cannot be " + step + " (error " +
+                             std::to_string(GetLastError()) + ")");
+}
+
+}  // namespace
+
+void WriteFileDurably(const std::filesystem::path& path, std::string_view bytes) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        Fail(path, "made");
+    }
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        DWORD now = 0;
+        const DWORD piece =
+            static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1 << 20));
+        if (!WriteFile(file, bytes.data() + written, piece, &now, nullptr) || now == 0) {
+            CloseHandle(file);
+            Fail(path, "written");
+        }
+        written += now;
+    }
+    if (!FlushFileBuffers(file)) {
+        CloseHandle(file);
+        Fail(path, "flushed");
+    }
+    CloseHandle(file);
+}
+
+void MoveIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (!MoveFileExW(from.c_str(), to.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        Fail(to, "put in place");
+    }
+}
+
+}  // namespace rates

@@ -1,0 +1,58 @@
+// The command line of vantelle-rates.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "tools/rates/server/listen_address.h"
+
+namespace rates {
+
+// The ECB's daily file, published on TARGET working days at about 16:00 CET.
+inline constexpr std::string_view kEcbDailyAddress =
+    "https://www.ecb.europa.eu/stats/eurofxref/eurofxref-daily.xml";
+// --refresh: from a second to a week.
+inline constexpr std::chrono::seconds kMaxRefreshInterval{7 * 24 * 3600};
+
+struct Options {
+    ListenAddress listen;
+    // In the order given; empty means the files that ship with the service.
+    std::vector<std::string> ratesFiles;
+    // The reference date to serve; the newest in the files when not given.
+    std::optional<std::string> date;
+    std::string latestVersion;
+    // Threads that serve the connections; 0 for one per processor core.
+    std::size_t threads = 0;
+    // Where newer rates are fetched from; empty for nowhere (--source none).
+    std::string source = std::string(kEcbDailyAddress);
+    // How often the source is looked at.
+    std::chrono::seconds refresh{3600};
+    // Where fetched rates are kept; the system's place for the user's data
+    // when not given.
+    std::optional<std::string> dataDirectory;
+    // Load the rates, say what would be served, and end.
+    bool check = false;
+    // Run without a console: log to a file in the data directory, one such
+    // service per user, ending on a --stop and at the end of the session.
+    bool windowless = false;
+    // Ask the windowless service to end, wait for it, and end.
+    bool stop = false;
+    bool help = false;
+};
+
+struct UsageError {
+    std::string message;
+};
+
+// `arguments` without the program name. Options take their value as the next
+// argument or after '=' ("--listen=127.0.0.1:0").
+std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string>& arguments);
+
+std::string UsageText();
+
+}  // namespace rates

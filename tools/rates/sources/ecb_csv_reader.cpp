@@ -1,0 +1,189 @@
+#include "tools/rates/sources/ecb_csv_reader.h"
+
+#include <algorithm>
+#include <numeric>
+#include <set>
+
+#include "tools/rates/book/decimal_text.h"
+
+namespace rates {
+
+namespace {
+
+std::string_view TrimBlanks(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The fields of a line one after the other, without copying them.
+class FieldReader {
+  public:
+    explicit FieldReader(std::string_view line) : rest_(line) {}
+
+    // The next field, blanks trimmed; empty once the line is used up.
+    std::string_view Next() {
+        const size_t comma = rest_.find(',');
+        const std::string_view field = rest_.substr(0, comma);
+        rest_.remove_prefix(comma == std::string_view::npos ? rest_.size() : comma + 1);
+        return TrimBlanks(field);
+    }
+
+  private:
+    std::string_view rest_;
+};
+
+// The number of fields of a line; the empty field after a trailing comma
+// does not count.
+size_t CountFields(std::string_view line) {
+    const size_t commas = static_cast<size_t>(std::count(line.begin(), line.end(), ','));
+    const size_t lastComma = line.rfind(',');
+    const bool trailingEmpty =
+        lastComma != std::string_view::npos && TrimBlanks(line.substr(lastComma + 1)).empty();
+    return commas + 1 - (trailingEmpty ? 1 : 0);
+}
+
+}  // namespace
+
+EcbCsvReader::EcbCsvReader(std::size_t sizeHint) : sizeHint_(sizeHint) {}
+
+void EcbCsvReader::Take(std::string_view piece) {
+    while (!piece.empty()) {
+        const size_t end = piece.find('\n');
+        if (end == std::string_view::npos) {
+            if (partial_.size() + piece.size() > kMaxCsvLineBytes) {
+                throw RatesFormatError(
+                    line_ + 1, "a line longer than " + std::to_string(kMaxCsvLineBytes) + " bytes");
+            }
+            partial_.append(piece);
+            taken_ += piece.size();
+            return;
+        }
+        taken_ += end + 1;
+        if (partial_.empty()) {
+            TakeLine(piece.substr(0, end));
+        } else {
+            partial_.append(piece.substr(0, end));
+            TakeLine(partial_);
+            partial_.clear();
+        }
+        piece.remove_prefix(end + 1);
+    }
+}
+
+void EcbCsvReader::TakeLine(std::string_view line) {
+    ++line_;
+    if (line_ == 1 && line.starts_with("\xEF\xBB\xBF")) {
+        line.remove_prefix(3);
+    }
+    if (line.ends_with('\r')) {
+        line.remove_suffix(1);
+    }
+    if (line.size() > kMaxCsvLineBytes) {
+        throw RatesFormatError(line_,
+                               "a line longer than " + std::to_string(kMaxCsvLineBytes) + " bytes");
+    }
+    if (TrimBlanks(line).empty()) {
+        return;
+    }
+    if (!table_) {
+        TakeHeader(line);
+        return;
+    }
+    const std::vector<std::string>& codes = table_->Codes();
+    if (const size_t count = CountFields(line); count != codes.size() + 1) {
+        throw RatesFormatError(line_, std::to_string(count) + " fields where the header has " +
+                                          std::to_string(codes.size() + 1));
+    }
+    FieldReader fields(line);
+    const std::string_view date = fields.Next();
+    if (!IsIsoDate(date)) {
+        throw RatesFormatError(line_, "bad date " + Quoted(date));
+    }
+    if (table_->DayCount() == kMaxCsvDays) {
+        throw RatesFormatError(line_, "more than " + std::to_string(kMaxCsvDays) + " days");
+    }
+    const std::span<double> row = table_->AddDay(std::string(date));
+    lineOfDay_.push_back(line_);
+    for (size_t code = 0; code < codes.size(); ++code) {
+        const std::string_view field = fields.Next();
+        if (field == "N/A" || field.empty()) {
+            continue;
+        }
+        const std::optional<double> rate = ParseRate(field);
+        if (!rate) {
+            throw RatesFormatError(line_, "bad rate " + Quoted(field) + " for " + codes[code]);
+        }
+        row[code] = *rate;
+    }
+}
+
+void EcbCsvReader::TakeHeader(std::string_view line) {
+    const size_t fieldCount = CountFields(line);
+    FieldReader fields(line);
+    if (fields.Next() != "Date") {
+        throw RatesFormatError(line_, "the header must start with Date");
+    }
+    if (fieldCount - 1 > kMaxCsvCurrencies) {
+        throw RatesFormatError(line_,
+                               "more than " + std::to_string(kMaxCsvCurrencies) + " currencies");
+    }
+    std::vector<std::string> codes;
+    std::set<std::string_view> seen;
+    for (size_t i = 1; i < fieldCount; ++i) {
+        const std::string_view code = fields.Next();
+        if (!IsCurrencyCode(code)) {
+            throw RatesFormatError(line_, "bad currency code " + Quoted(code));
+        }
+        if (!seen.insert(code).second) {
+            throw RatesFormatError(line_, std::string(code) + " named twice");
+        }
+        codes.emplace_back(code);
+    }
+    table_.emplace(std::move(codes));
+    // A day's line holds at least its date and a comma per currency; room
+    // for that many days costs address space, not memory, until it is used.
+    const size_t shortestLine = 11 + table_->Codes().size();
+    const size_t left = sizeHint_ > taken_ ? sizeHint_ - taken_ : 0;
+    table_->Reserve(std::min(left / shortestLine + 1, kMaxCsvDays));
+}
+
+RatesTable EcbCsvReader::Finish() {
+    if (!partial_.empty()) {
+        TakeLine(partial_);
+        partial_.clear();
+    }
+    if (!table_) {
+        throw RatesFormatError(0, "the file is empty");
+    }
+    // Dates given twice are found at the end, in date order, so that a line
+    // costs no look-up; the later line is the one named.
+    std::vector<size_t> order(table_->DayCount());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+        return table_->Date(a) != table_->Date(b) ? table_->Date(a) < table_->Date(b) : a < b;
+    });
+    std::optional<size_t> twice;
+    for (size_t i = 1; i < order.size(); ++i) {
+        if (table_->Date(order[i]) == table_->Date(order[i - 1]) &&
+            (!twice || lineOfDay_[order[i]] < lineOfDay_[*twice])) {
+            twice = order[i];
+        }
+    }
+    if (twice) {
+        throw RatesFormatError(lineOfDay_[*twice], "date " + table_->Date(*twice) + " given twice");
+    }
+    RatesTable table = std::move(*table_);
+    table_.reset();
+    return table;
+}
+
+RatesTable ReadEcbCsv(std::string_view text) {
+    EcbCsvReader reader(text.size());
+    reader.Take(text);
+    return reader.Finish();
+}
+
+}  // namespace rates
