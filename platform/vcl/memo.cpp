@@ -70,6 +70,7 @@ void TMemo::WndProc(TMessage& message) {
             return;
         case WM_SETFOCUS:
             TWinControl::WndProc(message);
+            TextAreaAccessibility::FocusCame(Handle());
             ShowCaretHere();
             // A selection shows only while the area has the focus.
             if (document_.HasSelection()) {
@@ -137,6 +138,16 @@ void TMemo::WndProc(TMessage& message) {
             return;
         case WM_IME_STARTCOMPOSITION:
             OnCompositionStart();
+            break;
+        case WM_GETOBJECT:
+            message.Result =
+                accessibility_.AnswerGetObject(Handle(), message.WParam, message.LParam);
+            if (message.Result != 0) {
+                return;
+            }
+            break;
+        case WM_DESTROY:
+            accessibility_.WindowGoing();
             break;
         case WM_ENABLE:
             InvalidateRect(Handle(), nullptr, FALSE);
@@ -345,6 +356,7 @@ void TMemo::TextChanged() {
     ScrollCaretIntoView();
     InvalidateRect(Handle(), nullptr, FALSE);
     UpdateCaret();
+    TextAreaAccessibility::ValueChanged(Handle());
 }
 
 void TMemo::SelectionChanged() {
