@@ -70,7 +70,6 @@ void TMemo::WndProc(TMessage& message) {
             return;
         case WM_SETFOCUS:
             TWinControl::WndProc(message);
-            TextAreaAccessibility::FocusCame(Handle());
             ShowCaretHere();
             // A selection shows only while the area has the focus.
             if (document_.HasSelection()) {

@@ -48,7 +48,9 @@ std::string Utf8(std::u16string_view text) {
 std::string Escaped(std::u16string_view text) {
     std::string escaped;
     for (char c : Utf8(text)) {
-        escaped += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+        escaped += c == '\r'   ? std::string("\\r")
+                   : c == '\n' ? std::string("\\n")
+                               : std::string(1, c);
     }
     return escaped;
 }
@@ -202,10 +204,10 @@ class AccessibilityTest : public MainWindowTest {
     // The area's object as a client in this process holds it.
     IAccessible* ObjectInProcess() const {
         IAccessible* object = nullptr;
-        EXPECT_EQ(AccessibleObjectFromWindow(Memo(), static_cast<DWORD>(OBJID_CLIENT),
-                                             __uuidof(IAccessible),
-                                             reinterpret_cast<void**>(&object)),
-                  S_OK);
+        EXPECT_EQ(
+            AccessibleObjectFromWindow(Memo(), static_cast<DWORD>(OBJID_CLIENT),
+                                       __uuidof(IAccessible), reinterpret_cast<void**>(&object)),
+            S_OK);
         return object;
     }
 
@@ -232,8 +234,8 @@ TEST_F(AccessibilityTest, AnotherProcessReadsTheResultsAreaAsAnEditField) {
     EXPECT_EQ(read.count("name") ? read.at("name") : "", "兑换结果");
     EXPECT_EQ(read.count("value") ? read.at("value") : "", Escaped(MemoText()));
     EXPECT_NE(StateOf(read) & STATE_SYSTEM_FOCUSABLE, 0);
-    EXPECT_EQ(StateOf(read) & (STATE_SYSTEM_FOCUSED | STATE_SYSTEM_READONLY | STATE_SYSTEM_INVISIBLE),
-              0);
+    EXPECT_EQ(
+        StateOf(read) & (STATE_SYSTEM_FOCUSED | STATE_SYSTEM_READONLY | STATE_SYSTEM_INVISIBLE), 0);
 
     // The client area on the screen, inside the main window.
     RECT client{};
@@ -251,8 +253,7 @@ TEST_F(AccessibilityTest, AnotherProcessReadsTheResultsAreaAsAnEditField) {
     GetWindowRect(form->Handle(), &window);
     RECT inside{};
     IntersectRect(&inside, &place, &window);
-    EXPECT_TRUE(EqualRect(&inside, &place) != FALSE && width > 0 && height > 0)
-        << location.str();
+    EXPECT_TRUE(EqualRect(&inside, &place) != FALSE && width > 0 && height > 0) << location.str();
 
     // An edit field has no default action.
     EXPECT_EQ(read.count("defaultAction") ? read.at("defaultAction") : "", "0x80020003");
@@ -309,9 +310,13 @@ TEST_F(AccessibilityTest, ItRaisesTheEventsOfAnEditField) {
     const int afterConversion = count(EVENT_OBJECT_VALUECHANGE);
     EXPECT_GT(afterConversion, 0);
 
+    // One focus event, the system's: a second would be announced twice.
+    SetFocus(form->Button3->Handle());
+    Pump();
+    const int focusBefore = count(EVENT_OBJECT_FOCUS);
     SetFocus(Memo());
     Pump();
-    EXPECT_GT(count(EVENT_OBJECT_FOCUS), 0);
+    EXPECT_EQ(count(EVENT_OBJECT_FOCUS), focusBefore + 1);
 
     TypeChar(Memo(), u'x');
     Pump();

@@ -129,8 +129,8 @@ int Run(int argc, wchar_t** argv) {
     const bool known = (command == L"read" && argc == 3) || (command == L"set" && argc == 4) ||
                        (command == L"hold" && argc == 4);
     if (!known) {
-        std::fprintf(stderr,
-                     "usage: accessible_reader read WINDOW | set WINDOW TEXT | hold WINDOW EVENT\n");
+        std::fprintf(
+            stderr, "usage: accessible_reader read WINDOW | set WINDOW TEXT | hold WINDOW EVENT\n");
         return 2;
     }
     const auto window = HandleArgument<HWND>(argv[2]);

@@ -54,7 +54,8 @@ void TextAreaAccessibility::SetName(std::u16string name) {
 
 LRESULT TextAreaAccessibility::AnswerGetObject(HWND window, WPARAM flags, LPARAM objectId) {
     // The object identifier is a DWORD, also where lParam is wider.
-    if (static_cast<DWORD>(objectId) != kClientObject || Accessibility().LresultFromObject == nullptr) {
+    if (static_cast<DWORD>(objectId) != kClientObject ||
+        Accessibility().LresultFromObject == nullptr) {
         return 0;
     }
     if (const LRESULT proxy = AnswerWithSystemProxy(window, flags); proxy != 0) {
@@ -90,8 +91,8 @@ LRESULT TextAreaAccessibility::AnswerWithOwnObject(HWND window, WPARAM flags) {
             return 0;
         }
     }
-    return ReferenceOrNone(Accessibility().LresultFromObject(__uuidof(IAccessible), flags,
-                                                      static_cast<IAccessible*>(ownObject_)));
+    return ReferenceOrNone(Accessibility().LresultFromObject(
+        __uuidof(IAccessible), flags, static_cast<IAccessible*>(ownObject_)));
 }
 
 void TextAreaAccessibility::AnnotateName(HWND window) {
@@ -128,10 +129,6 @@ void TextAreaAccessibility::WindowGoing() noexcept {
 
 void TextAreaAccessibility::ValueChanged(HWND window) {
     NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window, OBJID_CLIENT, CHILDID_SELF);
-}
-
-void TextAreaAccessibility::FocusCame(HWND window) {
-    NotifyWinEvent(EVENT_OBJECT_FOCUS, window, OBJID_CLIENT, CHILDID_SELF);
 }
 
 }  // namespace vcl

@@ -1,6 +1,6 @@
 // What a text area of the library shows assistive technology: its
-// accessible object on WM_GETOBJECT, an edit field's, and the WinEvents an
-// edit field raises.
+// accessible object on WM_GETOBJECT, an edit field's, and the WinEvent an
+// edit field raises when its text changes.
 //
 // Where the system lends its proxy for edit fields (oleacc's
 // CreateStdAccessibleProxyW with the class "Edit"), the area is described
@@ -36,9 +36,10 @@ class TextAreaAccessibility {
     // The window is being destroyed: objects that clients still hold let go of it.
     void WindowGoing() noexcept;
 
-    // The events of an edit field, for the listeners of WinEvents.
+    // The text changed: EVENT_OBJECT_VALUECHANGE, as the system's edit field
+    // raises it. EVENT_OBJECT_FOCUS the system raises itself for every
+    // window that takes the focus; a second one would be announced twice.
     static void ValueChanged(HWND window);
-    static void FocusCame(HWND window);
 
   private:
     LRESULT AnswerWithSystemProxy(HWND window, WPARAM flags);
