@@ -108,6 +108,7 @@ void TForm1::CreateConversionPage() {
     Memo1->Font.SetColor(clRed);
     Memo1->SetImeName(kPreferredInputMethod);
     Memo1->SetTabOrder(2);
+    Memo1->SetAccessibleName(u"兑换结果");
 
     Button4 = std::make_unique<TButton>(GroupBox2.get());
     Button4->SetBounds({16, 271, 59, 25});

@@ -138,6 +138,16 @@ void TMemo::WndProc(TMessage& message) {
         case WM_IME_STARTCOMPOSITION:
             OnCompositionStart();
             break;
+        case WM_GETOBJECT:
+            message.Result =
+                accessibility_.AnswerGetObject(Handle(), message.WParam, message.LParam);
+            if (message.Result != 0) {
+                return;
+            }
+            break;
+        case WM_DESTROY:
+            accessibility_.WindowGoing();
+            break;
         case WM_ENABLE:
             InvalidateRect(Handle(), nullptr, FALSE);
             break;
@@ -345,6 +355,7 @@ void TMemo::TextChanged() {
     ScrollCaretIntoView();
     InvalidateRect(Handle(), nullptr, FALSE);
     UpdateCaret();
+    TextAreaAccessibility::ValueChanged(Handle());
 }
 
 void TMemo::SelectionChanged() {

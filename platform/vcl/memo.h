@@ -8,13 +8,17 @@
 // array (wrapped_text.h), lays out only what a change touches and paints
 // only the lines in view, and answers the edit messages (WM_GETTEXT,
 // EM_SETSEL, EM_REPLACESEL, EM_LINEINDEX, ...) as the system's edit does.
+// To assistive technology it is an edit field too (accessibility/).
 // The parts: memo.cpp (messages and text), memo_view.cpp (metrics,
 // painting, caret, scrolling), memo_input.cpp (keys, mouse, clipboard).
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
 
+#include "platform/vcl/accessibility/text_area_accessibility.h"
 #include "platform/vcl/editable_text.h"
 #include "platform/vcl/font_measure.h"
 #include "platform/vcl/win_control.h"
@@ -51,6 +55,8 @@ class TMemo : public TWinControl {
     TMemoLines Lines{*this};
 
     void SetBevelKind(TBevelKind kind);
+    // The short name a screen reader says for the area, in place of a label.
+    void SetAccessibleName(std::u16string name) { accessibility_.SetName(std::move(name)); }
 
     void WndProc(TMessage& message) override;
 
@@ -142,6 +148,7 @@ class TMemo : public TWinControl {
     int wheelRemainder_ = 0;
     bool modified_ = false;
     TBevelKind bevelKind_ = TBevelKind::bkNone;
+    TextAreaAccessibility accessibility_;
 };
 
 }  // namespace vcl
