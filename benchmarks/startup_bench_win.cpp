@@ -1,6 +1,6 @@
 // Start-up side by side: each program named on the command line is launched,
-// waited for until its first window is shown and painted and the program
-// waits for input (its start-up), asked to close, and waited for until it
+// waited for until its first window is shown, the program waits for input
+// and every part of the window is painted (its start-up), asked to close, and waited for until it
 // has ended (the whole run). The programs take turns, so that both see the
 // same state of Wine. Prints the median times of each, its peak working set
 // at its first painted window, and the ratios of the first to the second.
@@ -137,9 +137,13 @@ Launch Run(const std::wstring& program) {
         }
         windowProcess = opened.Get();
     }
-    // Idle for input after its first messages: the window is created, shown
-    // and painted.
+    // Idle for input after its first messages, and every part of the window
+    // painted: a program may be idle once before its window shows (Wine sets
+    // the mark whenever the thread looks at an empty queue), and paint in its
+    // loop after that. RDW_UPDATENOW without RDW_INVALIDATE has it paint
+    // what it has not painted yet before the call returns, and nothing else.
     WaitForInputIdle(windowProcess, kPatienceMs);
+    RedrawWindow(search.Window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     launch.startupMs = MillisecondsSince(start);
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;

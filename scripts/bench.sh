@@ -34,7 +34,8 @@ if [ "$part" = windows ] || [ "$part" = all ]; then
   cmake --preset windows -B "$windows" -DVANTELLE_BENCHMARKS=ON \
     -DConversionServiceHost=127.0.0.1:18631 >/dev/null
   cmake --build "$windows" -j 2 --target Vantelle results_area_bench bare_window startup_floor \
-    startup_bench conversion_yardstick conversion_click_bench vantelle-start vantelle-rates
+    startup_bench conversion_yardstick conversion_click_bench vantelle-start vantelle-rates \
+    bare_starter
   VANTELLE_XVFB_PID=
     vantelle_start_display
   trap '[ -n "$VANTELLE_XVFB_PID" ] && kill "$VANTELLE_XVFB_PID" 2>/dev/null; true' EXIT
@@ -64,7 +65,8 @@ if [ "$part" = windows ] || [ "$part" = all ]; then
   started=$windows/starter-bench
   mkdir -p "$started"
   cp "$windows/app/Vantelle.exe" "$windows/tools/start/vantelle-start.exe" \
-    "$windows/tools/rates/vantelle-rates.exe" "$windows/tools/rates/eurofxref-hist.csv.gz" "$started/"
+    "$windows/tools/rates/vantelle-rates.exe" "$windows/tools/rates/eurofxref-hist.csv.gz" \
+    "$windows/benchmarks/bare_starter.exe" "$started/"
   wine "$started/vantelle-rates.exe" --windowless --listen 127.0.0.1:18631 --source none \
     </dev/null >/dev/null 2>&1 &
   service_answers() {
@@ -76,6 +78,9 @@ if [ "$part" = windows ] || [ "$part" = all ]; then
   echo "the window through the starter (the service answering) against Vantelle.exe alone:"
   cmake/wine-run.sh "$windows/benchmarks/startup_bench.exe" 15 "$(winpath "$started/vantelle-start.exe")" \
     "$(winpath "$started/Vantelle.exe")" 1.1 -
+  echo "the least any starter costs (it opens Vantelle.exe and nothing else), against Vantelle.exe alone:"
+  cmake/wine-run.sh "$windows/benchmarks/startup_bench.exe" 15 "$(winpath "$started/bare_starter.exe")" \
+    "$(winpath "$started/Vantelle.exe")" - - | sed -n '2,4p'
   wine "$started/vantelle-rates.exe" --stop </dev/null >/dev/null 2>&1
   cmake/wine-run.sh "$windows/benchmarks/results_area_bench.exe"
   echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
