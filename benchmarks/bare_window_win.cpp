@@ -1,17 +1,7 @@
 // The smallest honest window program, the start-up benchmark's baseline: one
 // top-level window with a caption, painted once with a fill, closed by its
 // title bar or WM_CLOSE.
-//
-// Built a second time as the floor of the program's own start-up
-// (VANTELLE_BARE_WINDOW_FLOOR): the same window, but with what any program
-// carrying Vantelle.exe's manifest and its controls pays before its first
-// window, COM on the thread and version 6 of the common controls loaded.
 #include <windows.h>
-#ifdef VANTELLE_BARE_WINDOW_FLOOR
-#include <objbase.h>
-// Declared over the types of windows.h.
-#include <commctrl.h>
-#endif
 
 namespace {
 
@@ -35,12 +25,6 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
-#ifdef VANTELLE_BARE_WINDOW_FLOOR
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    INITCOMMONCONTROLSEX controls{sizeof(controls),
-                                  ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_BAR_CLASSES};
-    InitCommonControlsEx(&controls);
-#endif
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = WindowProcedure;

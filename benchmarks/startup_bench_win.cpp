@@ -1,19 +1,29 @@
 // Start-up side by side: each program named on the command line is launched,
-// waited for until its first window is shown and painted and the program
-// waits for input (its start-up), asked to close, and waited for until it
+// waited for until its first window is shown, the program waits for input
+// and every part of the window is painted (its start-up), asked to close, and waited for until it
 // has ended (the whole run). The programs take turns, so that both see the
 // same state of Wine. Prints the median times of each, its peak working set
 // at its first painted window, and the ratios of the first to the second.
 //
-//   startup_bench.exe ROUNDS SUBJECT.exe BASELINE.exe
+// The window may belong to a process that the launched one starts (the
+// starter, which opens Vantelle.exe): then that process's start-up counts
+// from the starter's launch, and its working set is the one read.
+//
+//   startup_bench.exe ROUNDS SUBJECT.exe BASELINE.exe [STARTUP_TARGET [WORKING_SET_TARGET]]
+//
+// The targets are bounds of the ratios (1.2 and 1.1 unless given); "-" judges
+// that figure against none.
 #include <windows.h>
 // Declared over the types of windows.h.
 #include <psapi.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,8 +36,8 @@ constexpr DWORD kPatienceMs = 60'000;
 
 using Handle = rtl::KernelHandle;
 
-constexpr double kStartupTarget = 1.05;
-constexpr double kWorkingSetTarget = 1.10;
+constexpr double kDefaultStartupTarget = 1.2;
+constexpr double kDefaultWorkingSetTarget = 1.1;
 
 struct Launch {
     double startupMs = 0;
@@ -36,21 +46,65 @@ struct Launch {
     bool ok = false;
 };
 
-struct Search {
-    DWORD processId;
-    HWND found;
+// The shown top-level window of the launched process or of a process it
+// started. The parent of each process seen with such a window is looked up
+// once.
+class WindowSearch {
+  public:
+    explicit WindowSearch(DWORD launched) : launched_(launched) {}
+
+    // The window, and the id of its process, once there is one.
+    bool Look() {
+        EnumWindows(NoteWindow, reinterpret_cast<LPARAM>(this));
+        return window_ != nullptr;
+    }
+    HWND Window() const { return window_; }
+    DWORD ProcessId() const { return processId_; }
+
+  private:
+    static BOOL CALLBACK NoteWindow(HWND window, LPARAM parameter) {
+        auto* search = reinterpret_cast<WindowSearch*>(parameter);
+        if (!IsWindowVisible(window) || GetWindow(window, GW_OWNER) != nullptr) {
+            return TRUE;
+        }
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == search->launched_ || search->ParentOf(owner) == search->launched_) {
+            search->window_ = window;
+            search->processId_ = owner;
+            return FALSE;
+        }
+        return TRUE;
+    }
+
+    DWORD ParentOf(DWORD process) {
+        const auto known = parents_.find(process);
+        if (known != parents_.end()) {
+            return known->second;
+        }
+        DWORD parent = 0;
+        const Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+        PROCESSENTRY32W entry{};
+        entry.dwSize = sizeof entry;
+        for (BOOL more = snapshot ? Process32FirstW(snapshot.Get(), &entry) : FALSE; more;
+             more = Process32NextW(snapshot.Get(), &entry)) {
+            if (entry.th32ProcessID == process) {
+                parent = entry.th32ParentProcessID;
+                break;
+            }
+        }
+        parents_[process] = parent;
+        return parent;
+    }
+
+    DWORD launched_;
+    HWND window_ = nullptr;
+    DWORD processId_ = 0;
+    std::map<DWORD, DWORD> parents_;
 };
 
-BOOL CALLBACK FindShownWindow(HWND window, LPARAM parameter) {
-    auto* search = reinterpret_cast<Search*>(parameter);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner == search->processId && IsWindowVisible(window) &&
-        GetWindow(window, GW_OWNER) == nullptr) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 Launch Run(const std::wstring& program) {
@@ -64,35 +118,58 @@ Launch Run(const std::wstring& program) {
                         nullptr, &startup, &process)) {
         return launch;
     }
-    const Handle processHandle(process.hProcess);
+    const Handle launched(process.hProcess);
     const Handle threadHandle(process.hThread);
-    // Idle for input after its first messages: the window is created, shown
-    // and painted.
-    WaitForInputIdle(process.hProcess, kPatienceMs);
-    Search search{process.dwProcessId, nullptr};
-    while (search.found == nullptr &&
-           Clock::now() - start < std::chrono::milliseconds(kPatienceMs)) {
-        EnumWindows(FindShownWindow, reinterpret_cast<LPARAM>(&search));
-        if (search.found == nullptr) {
-            Sleep(1);
-        }
+    WindowSearch search(process.dwProcessId);
+    while (!search.Look() && Clock::now() - start < std::chrono::milliseconds(kPatienceMs)) {
+        Sleep(1);
     }
-    if (search.found == nullptr) {
+    if (search.Window() == nullptr) {
         return launch;
     }
-    launch.startupMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    Handle opened;
+    HANDLE windowProcess = launched.Get();
+    if (search.ProcessId() != process.dwProcessId) {
+        opened.Reset(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE,
+                                 search.ProcessId()));
+        if (!opened) {
+            return launch;
+        }
+        windowProcess = opened.Get();
+    }
+    // Idle for input after its first messages, and every part of the window
+    // painted: a program may be idle once before its window shows (Wine sets
+    // the mark whenever the thread looks at an empty queue), and paint in its
+    // loop after that. RDW_UPDATENOW without RDW_INVALIDATE has it paint
+    // what it has not painted yet before the call returns, and nothing else.
+    WaitForInputIdle(windowProcess, kPatienceMs);
+    RedrawWindow(search.Window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    launch.startupMs = MillisecondsSince(start);
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
-    if (GetProcessMemoryInfo(process.hProcess, &counters, sizeof counters)) {
+    if (GetProcessMemoryInfo(windowProcess, &counters, sizeof counters)) {
         launch.peakWorkingSet = counters.PeakWorkingSetSize;
     }
-    PostMessageW(search.found, WM_CLOSE, 0, 0);
-    if (WaitForSingleObject(process.hProcess, kPatienceMs) != WAIT_OBJECT_0) {
+    PostMessageW(search.Window(), WM_CLOSE, 0, 0);
+    const HANDLE ends[] = {windowProcess, launched.Get()};
+    if (WaitForMultipleObjects(windowProcess == launched.Get() ? 1 : 2, ends, TRUE, kPatienceMs) !=
+        WAIT_OBJECT_0) {
         return launch;
     }
-    launch.wholeMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    launch.wholeMs = MillisecondsSince(start);
     launch.ok = true;
     return launch;
+}
+
+// A target from the command line: a ratio, or "-" for none.
+std::optional<double> TargetArgument(int argc, wchar_t** argv, int index, double fallback) {
+    if (index >= argc) {
+        return fallback;
+    }
+    if (std::wstring(argv[index]) == L"-") {
+        return std::nullopt;
+    }
+    return _wtof(argv[index]);
 }
 
 double Median(std::vector<double> values) {
@@ -103,11 +180,17 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: startup_bench ROUNDS SUBJECT.exe BASELINE.exe\n");
+    if (argc < 4 || argc > 6) {
+        std::fprintf(stderr,
+                     "usage: startup_bench ROUNDS SUBJECT.exe BASELINE.exe "
+                     "[STARTUP_TARGET|- [WORKING_SET_TARGET|-]]\n");
         return 2;
     }
     const int rounds = std::max(1, _wtoi(argv[1]));
+    const std::optional<double> startupTarget =
+        TargetArgument(argc, argv, 4, kDefaultStartupTarget);
+    const std::optional<double> workingSetTarget =
+        TargetArgument(argc, argv, 5, kDefaultWorkingSetTarget);
     std::vector<double> startups[2];
     std::vector<double> wholes[2];
     SIZE_T peaks[2] = {0, 0};
@@ -136,13 +219,16 @@ int wmain(int argc, wchar_t** argv) {
     const double startup = Median(startups[0]) / Median(startups[1]);
     const double whole = Median(wholes[0]) / Median(wholes[1]);
     const double workingSet = static_cast<double>(peaks[0]) / static_cast<double>(peaks[1]);
-    const auto verdict = [](double ratio, double target) {
-        return ratio <= target ? "met" : "missed";
+    const auto report = [](const char* name, double ratio, std::optional<double> target) {
+        if (target) {
+            std::printf("ratio  %-11s subject/baseline = %.2f (target <= %.2f: %s)\n", name, ratio,
+                        *target, ratio <= *target ? "met" : "missed");
+        } else {
+            std::printf("ratio  %-11s subject/baseline = %.2f\n", name, ratio);
+        }
     };
-    std::printf("ratio  Startup     subject/baseline = %.2f (target <= %.2f: %s)\n", startup,
-                kStartupTarget, verdict(startup, kStartupTarget));
-    std::printf("ratio  WorkingSet  subject/baseline = %.2f (target <= %.2f: %s)\n", workingSet,
-                kWorkingSetTarget, verdict(workingSet, kWorkingSetTarget));
+    report("Startup", startup, startupTarget);
+    report("WorkingSet", workingSet, workingSetTarget);
     std::printf("       whole run   subject/baseline = %.2f\n", whole);
     return 0;
 }

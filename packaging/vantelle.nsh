@@ -130,7 +130,9 @@ Section "Install"
   !insertmacro ForEachInstalledFile InstallFile
   WriteUninstaller "$INSTDIR\Uninstall.exe"
 
-  CreateShortCut "${SHORTCUT}" "$INSTDIR\Vantelle.exe" "" "$INSTDIR\Vantelle.exe" 0
+  ; Through the starter, which starts the service when it does not answer,
+  ; then opens the window; the entry wears the window's icon and name.
+  CreateShortCut "${SHORTCUT}" "$INSTDIR\vantelle-start.exe" "" "$INSTDIR\Vantelle.exe" 0
   WriteRegStr HKCU "${RUN_KEY}" "${RUN_VALUE}" '"$INSTDIR\vantelle-start.exe" --service'
 
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"

@@ -6,12 +6,18 @@
 //                               result in the results area, close the window
 //   open PROGRAM                start PROGRAM and wait for the main window,
 //                               which is left open
+//   opens PROGRAM               start PROGRAM, wait for the main window and
+//                               close it
+//   shortcut LINK               print the target, the arguments and the icon
+//                               of the shell link LINK, a line each
 //   end-session                 tell the windowless rates service's hidden
 //                               window that the session ends, as logoff does
 //   absent IMAGE                whether no process of that image name runs
 // Exit status 0 when it went as expected, 1 otherwise (standard error says why).
 #include <windows.h>
-
+// Declared over the types of windows.h.
+#include <objbase.h>
+#include <shobjidl.h>
 #include <tlhelp32.h>
 
 #include <chrono>
@@ -150,6 +156,55 @@ bool Open(const std::wstring& program, const std::wstring& argument, MainWindow&
            Fail("no main window with a convert button and a results area came");
 }
 
+bool Close(const MainWindow& main) {
+    PostMessageW(main.window, WM_CLOSE, 0, 0);
+    return WaitFor(kWindowWait, [&main] { return IsWindow(main.window) == FALSE; });
+}
+
+bool OpenAndClose(const std::wstring& program) {
+    MainWindow main;
+    if (!Open(program, L"", main)) {
+        return false;
+    }
+    return Close(main) || Fail("the window did not close");
+}
+
+// The shell's link object, CLSID_ShellLink, spelt out here: a static link
+// could resolve the library's name of it to something else than the GUID.
+constexpr CLSID kShellLinkClass = {
+    0x00021401, 0x0000, 0x0000, {0xc0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+bool ShowShortcut(const std::wstring& link) {
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+        return Fail("no COM");
+    }
+    bool shown = false;
+    IShellLinkW* shellLink = nullptr;
+    if (SUCCEEDED(CoCreateInstance(kShellLinkClass, nullptr, CLSCTX_INPROC_SERVER,
+                                   __uuidof(IShellLinkW), reinterpret_cast<void**>(&shellLink)))) {
+        IPersistFile* file = nullptr;
+        if (SUCCEEDED(shellLink->QueryInterface(__uuidof(IPersistFile),
+                                                reinterpret_cast<void**>(&file)))) {
+            wchar_t target[MAX_PATH] = {};
+            wchar_t arguments[1024] = {};
+            wchar_t icon[MAX_PATH] = {};
+            int iconIndex = 0;
+            if (SUCCEEDED(file->Load(link.c_str(), STGM_READ)) &&
+                SUCCEEDED(shellLink->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH)) &&
+                SUCCEEDED(shellLink->GetArguments(arguments, 1024)) &&
+                SUCCEEDED(shellLink->GetIconLocation(icon, MAX_PATH, &iconIndex))) {
+                std::printf("target: %s\narguments: %s\nicon: %s,%d\n", Utf8(target).c_str(),
+                            Utf8(arguments).c_str(), Utf8(icon).c_str(), iconIndex);
+                shown = true;
+            }
+            file->Release();
+        }
+        shellLink->Release();
+    }
+    CoUninitialize();
+    return shown || Fail("the shortcut cannot be read");
+}
+
 bool ConvertOnce(const std::wstring& program, const std::wstring& argument) {
     MainWindow main;
     if (!Open(program, argument, main)) {
@@ -171,8 +226,7 @@ bool ConvertOnce(const std::wstring& program, const std::wstring& argument) {
     });
     std::fprintf(stderr, "results area: %s\n", Utf8(result).c_str());
     const bool hasDigits = result.find_first_of(L"0123456789") != std::wstring::npos;
-    PostMessageW(main.window, WM_CLOSE, 0, 0);
-    const bool closed = WaitFor(kWindowWait, [&main] { return IsWindow(main.window) == FALSE; });
+    const bool closed = Close(main);
     if (!converted || !hasDigits) {
         return Fail("the convert button gave no result");
     }
@@ -226,6 +280,12 @@ int wmain(int argc, wchar_t** argv) {
         MainWindow main;
         return Open(argv[2], L"", main) ? 0 : 1;
     }
+    if (command == L"opens" && argc == 3) {
+        return OpenAndClose(argv[2]) ? 0 : 1;
+    }
+    if (command == L"shortcut" && argc == 3) {
+        return ShowShortcut(argv[2]) ? 0 : 1;
+    }
     if (command == L"end-session" && argc == 2) {
         return EndSession() ? 0 : 1;
     }
@@ -233,7 +293,8 @@ int wmain(int argc, wchar_t** argv) {
         return Absent(argv[2]) ? 0 : 1;
     }
     std::fprintf(stderr,
-                 "usage: installed_window_check convert PROGRAM [ARGUMENT] | end-session |\n"
+                 "usage: installed_window_check convert PROGRAM [ARGUMENT] | open PROGRAM |\n"
+                 "                              opens PROGRAM | shortcut LINK | end-session |\n"
                  "                              absent IMAGE\n");
     return 2;
 }

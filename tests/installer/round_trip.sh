@@ -2,8 +2,10 @@
 # The packages' round trip under Wine, in a fresh prefix and on a display of
 # its own: silent install (twice, the second over the first while its
 # service runs), what it wrote, the service answering, the installed window
-# converting once, silent uninstall and nothing left; then the zip: its
-# contents, and its starter starting the service and opening the window.
+# converting once, the Start-menu shortcut's command starting the stopped
+# service and a converting window, silent uninstall and nothing left; then
+# the zip: its contents, its starter starting the service and opening the
+# window, and opening the window when the service cannot be started.
 # Every wait looks for a state, with a time-out. The service listens on
 # 127.0.0.1:8631 (the window's build setting): CTest gives this test that
 # port alone (RESOURCE_LOCK).
@@ -155,14 +157,29 @@ win "$window_check" convert "$installed_win\\Vantelle.exe" || fail "the installe
 grep -Eq '^results area: 100人民币 可兑换[0-9]+(\.[0-9]+)?美元' "$work/wine.log" ||
   fail "the results area does not show 100 yuan in US dollars"
 
+step "the Start-menu shortcut starts the stopped service, and its window converts"
+shortcut_fields=$(win "$window_check" shortcut "$(winepath -w "$shortcut")" | tr -d '\r') ||
+  fail "the shortcut cannot be read"
+shortcut_field() { sed -n "s/^$1: //p" <<<"$shortcut_fields"; }
+check_equal "shortcut target" "$(shortcut_field target)" "$installed_win\\vantelle-start.exe"
+check_equal "shortcut arguments" "$(shortcut_field arguments)" ""
+check_equal "shortcut icon" "$(shortcut_field icon)" "$installed_win\\Vantelle.exe,0"
+win "$installed/vantelle-rates.exe" --stop || fail "the installed service did not stop"
+answers && fail "the installed service still answers after --stop"
+win "$window_check" convert "$(shortcut_field target)" ||
+  fail "the shortcut's command gave no converting window"
+answers || fail "the shortcut's command did not start the service"
+
 step "silent uninstall, with the window open"
 win "$window_check" open "$installed_win\\Vantelle.exe" || fail "the installed window did not open"
 quiet_uninstall=$(reg_value "$uninstall_key" QuietUninstallString)
 win "$installed_win\\Uninstall.exe" /S
+# The uninstaller runs on after the command returns (NSIS copies it away
+# first); the data directory is the last thing it removes.
 wait_until 30 not test -e "$installed" || fail "$installed is still there"
 wait_until 30 not answers || fail "the service still answers after the uninstall"
+wait_until 30 not test -e "$data_dir" || fail "the data directory $data_dir is still there"
 [ -e "$shortcut" ] && fail "the shortcut is still there"
-[ -e "$data_dir" ] && fail "the data directory $data_dir is still there"
 win reg query "$run_key" /v Vantelle >/dev/null 2>&1 && fail "the logon value is still there"
 win reg query "$uninstall_key" >/dev/null 2>&1 && fail "the Apps & Features entry is still there"
 win "$window_check" absent vantelle-rates.exe || fail "vantelle-rates.exe still runs"
@@ -183,4 +200,10 @@ win "$window_check" convert "$(winepath -w "$unpacked/vantelle-start.exe")" ||
 answers || fail "the zip's service does not answer"
 win "$unpacked/vantelle-rates.exe" --stop || fail "the zip's service did not stop"
 answers && fail "the zip's service still answers after --stop"
+step "the zip's starter opens the window when the service cannot be started"
+mv "$unpacked/vantelle-rates.exe" "$work/vantelle-rates.exe.aside"
+win "$window_check" opens "$(winepath -w "$unpacked/vantelle-start.exe")" ||
+  fail "the zip's starter opened no window without its service"
+mv "$work/vantelle-rates.exe.aside" "$unpacked/vantelle-rates.exe"
+answers && fail "something answers although the service could not be started"
 echo "round trip passed"

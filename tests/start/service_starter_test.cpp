@@ -83,10 +83,14 @@ TEST(ServiceStarter, StartsOnlyWhenNothingAnswersAndWaitsForTheAnswer) {
     }
 }
 
-TEST(ServiceStarter, ALaunchThatFailsIsReported) {
+// The window opens whatever the state; a service that cannot be started is
+// one such state, not a failure of the starter.
+TEST(ServiceStarter, ALaunchThatFailsIsAStateAndWaitsForNothing) {
     ScriptedLauncher launcher({false}, {false}, true);
-    EXPECT_THROW(EnsureServiceAnswers(launcher, 5), std::runtime_error);
+    EXPECT_EQ(EnsureServiceAnswers(launcher, 5), ServiceState::NotStarted);
+    EXPECT_EQ(launcher.launches, 1);
     EXPECT_EQ(launcher.pauses, 0);
+    EXPECT_FALSE(Describe(ServiceState::NotStarted).empty());
 }
 
 }  // namespace

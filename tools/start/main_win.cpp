@@ -4,9 +4,8 @@
 // installer start it so). A GUI program: it never shows a console.
 #include <windows.h>
 
-#include <shellapi.h>
-
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -84,27 +83,37 @@ class WindowlessLauncher : public start::ServiceLauncher {
     Handle process_;
 };
 
+// The message box is the window system's, loaded only when there is
+// something to tell: linked into the starter, the window system's libraries
+// would be loaded and set up at every start, which under Wine costs more
+// than all else the starter does when the service answers.
 void Tell(const std::string& text) {
-    const std::wstring wide(text.begin(), text.end());
-    MessageBoxW(nullptr, wide.c_str(), L"Vantelle", MB_OK | MB_ICONWARNING);
+    using MessageBoxFunction = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, UINT);
+    const HMODULE user32 = LoadLibraryExW(L"user32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    const auto messageBox =
+        user32 != nullptr ? reinterpret_cast<MessageBoxFunction>(
+                                reinterpret_cast<void*>(GetProcAddress(user32, "MessageBoxW")))
+                          : nullptr;
+    if (messageBox != nullptr) {
+        const std::wstring wide(text.begin(), text.end());
+        messageBox(nullptr, wide.c_str(), L"Vantelle", MB_OK | MB_ICONWARNING);
+    }
 }
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    int argumentCount = 0;
-    LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &argumentCount);
+    // The runtime's own split of the command line (__wargv), so that no
+    // shell library is loaded for it.
     bool serviceOnly = false;
-    for (int i = 1; arguments != nullptr && i < argumentCount; ++i) {
-        if (std::wstring_view(arguments[i]) == L"--service") {
+    for (int i = 1; i < __argc; ++i) {
+        if (std::wstring_view(__wargv[i]) == L"--service") {
             serviceOnly = true;
         } else {
-            LocalFree(arguments);
             Tell("usage: vantelle-start [--service]");
             return 2;
         }
     }
-    LocalFree(arguments);
     try {
         const std::filesystem::path folder = rates::ProgramDirectory();
         WindowlessLauncher launcher(folder / L"vantelle-rates.exe");
@@ -114,7 +123,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         if (serviceOnly) {
             return answers ? 0 : 1;
         }
-        // The window opens either way: it says itself when a conversion fails.
+        // The window opens either way, also when the service could not be
+        // started: its conversions then fail without a word, as they do
+        // whenever the service is away.
         StartProgram(folder / L"Vantelle.exe", L"", 0);
         return answers ? 0 : 1;
     } catch (const std::exception& error) {

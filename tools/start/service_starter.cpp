@@ -1,12 +1,18 @@
 #include "tools/start/service_starter.h"
 
+#include <stdexcept>
+
 namespace start {
 
 ServiceState EnsureServiceAnswers(ServiceLauncher& launcher, int looks) {
     if (launcher.Answers()) {
         return ServiceState::AlreadyAnswering;
     }
-    launcher.Launch();
+    try {
+        launcher.Launch();
+    } catch (const std::runtime_error&) {
+        return ServiceState::NotStarted;
+    }
     for (int look = 0; look < looks; ++look) {
         if (launcher.Answers()) {
             return ServiceState::Started;
@@ -30,6 +36,8 @@ std::string Describe(ServiceState state) {
             return "the rates service ended at once (see vantelle-rates.log)";
         case ServiceState::NotAnswering:
             return "the rates service was started but does not answer";
+        case ServiceState::NotStarted:
+            return "the rates service could not be started";
     }
     return "the rates service is in an unknown state";
 }

@@ -12,7 +12,8 @@ class ServiceLauncher {
     virtual ~ServiceLauncher() = default;
     // Whether the service answers on its address now.
     virtual bool Answers() = 0;
-    // Starts the service without a window. Throws std::runtime_error when it cannot.
+    // Starts the service without a window. Throws std::runtime_error when it
+    // cannot (its program is missing, the system refuses).
     virtual void Launch() = 0;
     // Whether the service that Launch started still runs (one that ends at
     // once found the address taken, or another windowless service).
@@ -30,6 +31,8 @@ enum class ServiceState {
     EndedEarly,
     // Started here, and still silent after all the looks.
     NotAnswering,
+    // Nothing answered, and the service could not be started at all.
+    NotStarted,
 };
 
 // Looks at the address at most `looks` times after starting the service.

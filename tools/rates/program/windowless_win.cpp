@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
@@ -27,6 +28,17 @@ using Handle = rtl::KernelHandle;
 std::runtime_error SystemError(const char* what) {
     return std::runtime_error(std::string(what) + " failed with error " +
                               std::to_string(GetLastError()));
+}
+
+// The running service's process, found through its session window, or
+// none when that window cannot be found (the service is just starting).
+Handle ServiceProcess() {
+    const HWND session = FindWindowW(kSessionWindowClass, nullptr);
+    DWORD processId = 0;
+    if (session == nullptr || GetWindowThreadProcessId(session, &processId) == 0) {
+        return Handle();
+    }
+    return Handle(OpenProcess(SYNCHRONIZE, FALSE, processId));
 }
 
 }  // namespace
@@ -178,15 +190,30 @@ StopOutcome StopWindowlessService(std::chrono::milliseconds timeout) {
     if (running.Get() == nullptr || stop.Get() == nullptr) {
         return StopOutcome::NoneRunning;
     }
+    // The service lets its mutex go before its process has ended, while it
+    // still holds its log and its program file: whoever stops it to remove
+    // or replace those (the installer, the uninstaller) waits for the
+    // process as well.
+    const Handle process = ServiceProcess();
     if (!SetEvent(stop.Get())) {
         throw SystemError("SetEvent");
     }
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     const DWORD waited = WaitForSingleObject(running.Get(), static_cast<DWORD>(timeout.count()));
-    if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
-        ReleaseMutex(running.Get());
-        return StopOutcome::Stopped;
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+        return StopOutcome::StillRunning;
     }
-    return StopOutcome::StillRunning;
+    ReleaseMutex(running.Get());
+    if (process) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (WaitForSingleObject(process.Get(), left > 0 ? static_cast<DWORD>(left) : 0) !=
+            WAIT_OBJECT_0) {
+            return StopOutcome::StillRunning;
+        }
+    }
+    return StopOutcome::Stopped;
 }
 
 }  // namespace rates
