@@ -13,6 +13,7 @@
 #include "platform/rtl/json.h"
 #include "platform/rtl/text.h"
 #include "tests/support/loopback_peer.h"
+#include "tests/support/refusing_port.h"
 
 namespace conversion {
 namespace {
@@ -144,11 +145,8 @@ TEST(ConversionReasons, AUsableRetDataIsReadWhateverErrNumSays) {
 }
 
 TEST(ConversionReasons, NoConnectionNamesHostPortAndTheSystemsMessage) {
-    std::u16string host;
-    {
-        LoopbackPeer closed(std::vector<PeerScript>{});
-        host = closed.Host();
-    }
+    const testing_support::RefusingPort nobody;
+    const std::u16string host = nobody.Host();
     const auto result = Query(host, kShortLimits);
     const auto* failure = std::get_if<ConversionFailure>(&result);
     ASSERT_NE(failure, nullptr);

@@ -5,8 +5,11 @@
 # converting once, silent uninstall and nothing left; then the zip: its
 # contents, and its starter starting the service and opening the window.
 # Every wait looks for a state, with a time-out. The service listens on
-# 127.0.0.1:8631 (the window's build setting): CTest gives this test that
-# port alone (RESOURCE_LOCK).
+# 127.0.0.1:8631 (the window's build setting), in the network namespace of
+# this test alone (below), so that no other program's port is ever met. The
+# prefix and everything else the test writes are in a folder of this run's
+# own in the build tree, removed when the test passes and kept, for a look,
+# when it fails.
 #   round_trip.sh SOURCE_DIR BUILD_DIR SETUP_EXE ZIP WINDOW_CHECK_EXE
 set -euo pipefail
 # The installed service fetches the ECB's rates as a user's would. Nothing of
@@ -29,7 +32,6 @@ if [ -z "${VANTELLE_ROUND_TRIP_NETWORK:-}" ]; then
 fi
 ip link set lo up
 version_dir=$(basename "$zip" .zip)
-work=$build_dir/installer-round-trip
 port=8631
 
 fail() {
@@ -43,8 +45,7 @@ for file in "$setup" "$zip"; do
 done
 
 . "$source_dir/scripts/deps.sh"
-rm -rf "$work"
-mkdir -p "$work"
+work=$(mktemp -d "$build_dir/installer-round-trip.XXXXXX")
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
   # Only what this test started: the service by its own stop request, then
@@ -56,7 +57,14 @@ cleanup() {
     wine "$unpacked/vantelle-rates.exe" --stop </dev/null >/dev/null 2>&1 || true
   fi
   wineserver -k 2>/dev/null || true
+  if [ "$passed" = yes ]; then
+    wineserver -w 2>/dev/null || true
+    rm -rf "$work"
+  else
+    echo "the round trip's files are kept in $work" >&2
+  fi
 }
+passed=no
 trap cleanup EXIT
 "$source_dir/cmake/wine-prefix.sh" "$WINEPREFIX"
 
@@ -183,4 +191,5 @@ win "$window_check" convert "$(winepath -w "$unpacked/vantelle-start.exe")" ||
 answers || fail "the zip's service does not answer"
 win "$unpacked/vantelle-rates.exe" --stop || fail "the zip's service did not stop"
 answers && fail "the zip's service still answers after --stop"
+passed=yes
 echo "round trip passed"
