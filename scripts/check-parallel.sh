@@ -31,7 +31,7 @@ run() {
   echo "=== $name: $*"
   "$@" >"$logs/$name.log" 2>&1 || result=FAILED
   [ "$result" = passed ] || status=1
-  summary+=("$result  $name  ($(grep -E '^[0-9]+% tests passed' "$logs/$name.log" | tail -n 1))")
+  summary+=("$result  $name  ($(grep -aE '^[0-9]+% tests passed' "$logs/$name.log" | tail -n 1))")
   echo "${summary[-1]}"
 }
 
