@@ -168,9 +168,11 @@ win "$window_check" open "$installed_win\\Vantelle.exe" || fail "the installed w
 quiet_uninstall=$(reg_value "$uninstall_key" QuietUninstallString)
 win "$installed_win\\Uninstall.exe" /S
 wait_until 30 not test -e "$installed" || fail "$installed is still there"
+# The uninstaller runs on as a copy of itself; the data directory is the last
+# thing it removes, after the shortcut and the registry values.
+wait_until 30 not test -e "$data_dir" || fail "the data directory $data_dir is still there"
 wait_until 30 not answers || fail "the service still answers after the uninstall"
 [ -e "$shortcut" ] && fail "the shortcut is still there"
-[ -e "$data_dir" ] && fail "the data directory $data_dir is still there"
 win reg query "$run_key" /v Vantelle >/dev/null 2>&1 && fail "the logon value is still there"
 win reg query "$uninstall_key" >/dev/null 2>&1 && fail "the Apps & Features entry is still there"
 win "$window_check" absent vantelle-rates.exe || fail "vantelle-rates.exe still runs"
