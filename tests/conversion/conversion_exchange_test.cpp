@@ -3,11 +3,13 @@
 #include "conversion/conversion_query.h"
 #include "conversion/service_exchange.h"
 #include "tests/support/loopback_peer.h"
+#include "tests/support/refusing_port.h"
 
 namespace conversion {
 namespace {
 
 using testing_support::LoopbackPeer;
+using testing_support::RefusingPort;
 
 constexpr std::string_view kExample1Body =
     R"({"retData":{"date":"2015-04-22","time":"07:00:00","fromCurrency":"CNY","amount":100,)"
@@ -53,7 +55,8 @@ TEST(QueryConversionExchange, AFailingExchangeGivesNothing) {
         LoopbackPeer peer(reply);
         EXPECT_FALSE(QueryConversion(u"人民币 CNY", u"美元 USD", u"100", peer.Host())) << reply;
     }
-    EXPECT_FALSE(QueryConversion(u"人民币 CNY", u"美元 USD", u"100", u"127.0.0.1:9"));
+    const RefusingPort nobody;
+    EXPECT_FALSE(QueryConversion(u"人民币 CNY", u"美元 USD", u"100", nobody.Host()));
 }
 
 TEST(QueryConversionExchange, TypedControlCharactersCannotAddHeaders) {
@@ -80,7 +83,8 @@ TEST(SendProbeRequest, SendsTheTimestampedRequestAndDropsWhateverComesBack) {
     EXPECT_EQ(stamp.find_first_not_of("0123456789"), std::string::npos) << stamp;
     EXPECT_EQ(requests[0].substr(prefix.size() + 14, 11), " HTTP/1.1\r\n");
 
-    SendProbeRequest(u"127.0.0.1:9");
+    const RefusingPort nobody;
+    SendProbeRequest(nobody.Host());
 }
 
 }  // namespace

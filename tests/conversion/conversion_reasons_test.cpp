@@ -13,6 +13,7 @@
 #include "platform/rtl/json.h"
 #include "platform/rtl/text.h"
 #include "tests/support/loopback_peer.h"
+#include "tests/support/refusing_port.h"
 
 namespace conversion {
 namespace {
@@ -39,7 +40,7 @@ PeerScript Answer(std::string reply) {
     return {Send(std::move(reply)), Close()};
 }
 
-// A byte every 50 ms: never silent for the read time-out of the rows.
+// A byte every 50 ms: never silent for the read time-out of kGuardLimits.
 PeerScript Trickle(const std::string& reply) {
     PeerScript script;
     for (const char byte : reply) {
@@ -49,14 +50,17 @@ PeerScript Trickle(const std::string& reply) {
     return script;
 }
 
-const ExchangeLimits kShortLimits{milliseconds(300), milliseconds(10'000)};
+// The limits of every exchange that is not about a time-out: far beyond what
+// it needs, also on a machine loaded with other tests, so that none of them
+// runs into one. The rows about time-outs set the limit they run into.
+const ExchangeLimits kGuardLimits{milliseconds(10'000), milliseconds(30'000)};
 
 struct ReasonCase {
     const char* name;
     PeerScript script;
     FailureKind kind;
     std::u16string detail;
-    ExchangeLimits limits = kShortLimits;
+    ExchangeLimits limits = kGuardLimits;
 };
 
 OrFailure<ConversionOutcome> Query(std::u16string_view host, const ExchangeLimits& limits) {
@@ -77,10 +81,11 @@ TEST(ConversionReasons, EachFailureOfTheReplyNamesItsCause) {
         {"silence",
          {Hang()},
          FailureKind::TimedOut,
-         u"read time-out: no byte of the reply within 300 ms"},
+         u"read time-out: no byte of the reply within 300 ms",
+         ExchangeLimits{milliseconds(300), milliseconds(10'000)}},
         {"a reply spread past the reply time-out", Trickle(Ok("{}")), FailureKind::TimedOut,
          u"reply time-out: the reply was not complete within 400 ms",
-         ExchangeLimits{milliseconds(2000), milliseconds(400)}},
+         ExchangeLimits{kGuardLimits.readTimeout, milliseconds(400)}},
         {"status 500", Answer("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n"),
          FailureKind::Status, u"the service answered HTTP/1.1 500 Internal Server Error"},
         {"status 404 with the service's error body",
@@ -137,19 +142,16 @@ TEST(ConversionReasons, EachFailureOfTheReplyNamesItsCause) {
 
 TEST(ConversionReasons, AUsableRetDataIsReadWhateverErrNumSays) {
     LoopbackPeer peer(Ok(R"({"errNum":3,"errMsg":"odd","retData":[0,1,2,3,4,5,6]})"));
-    const auto result = Query(peer.Host(), kShortLimits);
+    const auto result = Query(peer.Host(), kGuardLimits);
     const auto* outcome = std::get_if<ConversionOutcome>(&result);
     ASSERT_NE(outcome, nullptr);
     EXPECT_EQ(outcome->ResultText, u"3人民币 可兑换6美元 \r\n汇率5");
 }
 
 TEST(ConversionReasons, NoConnectionNamesHostPortAndTheSystemsMessage) {
-    std::u16string host;
-    {
-        LoopbackPeer closed(std::vector<PeerScript>{});
-        host = closed.Host();
-    }
-    const auto result = Query(host, kShortLimits);
+    const testing_support::RefusingPort nobody;
+    const std::u16string host = nobody.Host();
+    const auto result = Query(host, kGuardLimits);
     const auto* failure = std::get_if<ConversionFailure>(&result);
     ASSERT_NE(failure, nullptr);
     EXPECT_EQ(failure->kind, FailureKind::Unreachable);
@@ -162,7 +164,7 @@ TEST(ConversionReasons, NoConnectionNamesHostPortAndTheSystemsMessage) {
     // A label longer than 63 characters is refused by the resolver itself,
     // so no name server is ever asked.
     const std::u16string name = std::u16string(64, u'a') + u".invalid";
-    const auto unresolved = Query(name + u":8631", kShortLimits);
+    const auto unresolved = Query(name + u":8631", kGuardLimits);
     const auto* notFound = std::get_if<ConversionFailure>(&unresolved);
     ASSERT_NE(notFound, nullptr);
     EXPECT_EQ(notFound->kind, FailureKind::Unreachable);

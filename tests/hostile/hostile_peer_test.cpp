@@ -50,6 +50,7 @@ struct Limits {
 
 struct Ending {
     bool failed = false;
+    bool timedOut = false;  // by ReadTimeout or ReplyTimeout
     milliseconds took{0};
     std::size_t heapGrowth = 0;
 };
@@ -69,6 +70,9 @@ Ending Exchange(const PeerScript& script, Limits limits = {}) {
             http.ReadTimeout = limits.readTimeout;
             http.ReplyTimeout = limits.replyTimeout;
             http.Get(url);
+        } catch (const indy::EIdReadTimeout&) {
+            ending.failed = true;
+            ending.timedOut = true;
         } catch (const indy::EIdException&) {
             ending.failed = true;
         }
@@ -95,13 +99,18 @@ struct HostileCase {
     std::size_t heapBound;
 };
 
+// Each case must end at a limit of its size, whatever the speed of the
+// machine: the time-outs only guard against a hang, far beyond what the
+// exchange needs (16 MiB through the sanitizers on a machine loaded with
+// other tests takes seconds), and ending by one of them fails the case.
 void ExpectBoundedFailures(const std::vector<HostileCase>& cases) {
-    const Limits limits;
+    const Limits guard{milliseconds(10'000), milliseconds(60'000)};
     for (const HostileCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Ending ending = Exchange(c.script, limits);
+        const Ending ending = Exchange(c.script, guard);
         EXPECT_TRUE(ending.failed);
-        EXPECT_LT(ending.took, limits.replyTimeout);
+        EXPECT_FALSE(ending.timedOut)
+            << "ended by a time-out after " << ending.took.count() << " ms, not by its limit";
         EXPECT_LE(ending.heapGrowth, c.heapBound);
     }
 }

@@ -11,6 +11,7 @@
 #include "platform/indy/socket.h"
 #include "tests/indy/exchange_helpers.h"
 #include "tests/support/loopback_peer.h"
+#include "tests/support/refusing_port.h"
 
 namespace indy_tests {
 namespace {
@@ -185,12 +186,8 @@ TEST(Failure, ReplySpreadPastTheReplyTimeout) {
 }
 
 TEST(Failure, NobodyListening) {
-    std::u16string host;
-    {
-        testing_support::LoopbackPeer closed(std::vector<PeerScript>{});
-        host = closed.Host();
-    }
-    EXPECT_EQ(Fetch(ConversionUrl(host)), Outcome::Network());
+    const testing_support::RefusingPort nobody;
+    EXPECT_EQ(Fetch(ConversionUrl(nobody.Host())), Outcome::Network());
 }
 
 TEST(Failure, NameThatDoesNotResolve) {

@@ -7,8 +7,11 @@
 # the zip: its contents, its starter starting the service and opening the
 # window, and opening the window when the service cannot be started.
 # Every wait looks for a state, with a time-out. The service listens on
-# 127.0.0.1:8631 (the window's build setting): CTest gives this test that
-# port alone (RESOURCE_LOCK).
+# 127.0.0.1:8631 (the window's build setting), in the network namespace of
+# this test alone (below), so that no other program's port is ever met. The
+# prefix and everything else the test writes are in a folder of this run's
+# own in the build tree, removed when the test passes and kept, for a look,
+# when it fails.
 #   round_trip.sh SOURCE_DIR BUILD_DIR SETUP_EXE ZIP WINDOW_CHECK_EXE
 set -euo pipefail
 # The installed service fetches the ECB's rates as a user's would. Nothing of
@@ -31,7 +34,6 @@ if [ -z "${VANTELLE_ROUND_TRIP_NETWORK:-}" ]; then
 fi
 ip link set lo up
 version_dir=$(basename "$zip" .zip)
-work=$build_dir/installer-round-trip
 port=8631
 
 fail() {
@@ -45,8 +47,7 @@ for file in "$setup" "$zip"; do
 done
 
 . "$source_dir/scripts/deps.sh"
-rm -rf "$work"
-mkdir -p "$work"
+work=$(mktemp -d "$build_dir/installer-round-trip.XXXXXX")
 export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 cleanup() {
   # Only what this test started: the service by its own stop request, then
@@ -58,7 +59,14 @@ cleanup() {
     wine "$unpacked/vantelle-rates.exe" --stop </dev/null >/dev/null 2>&1 || true
   fi
   wineserver -k 2>/dev/null || true
+  if [ "$passed" = yes ]; then
+    wineserver -w 2>/dev/null || true
+    rm -rf "$work"
+  else
+    echo "the round trip's files are kept in $work" >&2
+  fi
 }
+passed=no
 trap cleanup EXIT
 "$source_dir/cmake/wine-prefix.sh" "$WINEPREFIX"
 
@@ -177,6 +185,9 @@ win "$installed_win\\Uninstall.exe" /S
 # The uninstaller runs on after the command returns (NSIS copies it away
 # first); the data directory is the last thing it removes.
 wait_until 30 not test -e "$installed" || fail "$installed is still there"
+# The uninstaller runs on as a copy of itself; the data directory is the last
+# thing it removes, after the shortcut and the registry values.
+wait_until 30 not test -e "$data_dir" || fail "the data directory $data_dir is still there"
 wait_until 30 not answers || fail "the service still answers after the uninstall"
 wait_until 30 not test -e "$data_dir" || fail "the data directory $data_dir is still there"
 [ -e "$shortcut" ] && fail "the shortcut is still there"
@@ -206,4 +217,5 @@ win "$window_check" opens "$(winepath -w "$unpacked/vantelle-start.exe")" ||
   fail "the zip's starter opened no window without its service"
 mv "$work/vantelle-rates.exe.aside" "$unpacked/vantelle-rates.exe"
 answers && fail "something answers although the service could not be started"
+passed=yes
 echo "round trip passed"

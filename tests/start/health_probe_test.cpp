@@ -6,6 +6,7 @@
 
 #include "tests/rates/support/loopback_server.h"
 #include "tests/support/loopback_peer.h"
+#include "tests/support/refusing_port.h"
 #include "tools/start/health_probe.h"
 
 namespace start {
@@ -35,13 +36,8 @@ TEST(HealthProbe, APeerThatIsNotTheServiceDoesNotCount) {
 }
 
 TEST(HealthProbe, NothingListeningDoesNotCount) {
-    std::u16string host;
-    {
-        // A port that was just free and is closed again.
-        testing_support::LoopbackPeer peer(std::string{});
-        host = peer.Host();
-    }
-    EXPECT_FALSE(ServiceAnswersAt(host, kTimeout));
+    const testing_support::RefusingPort nobody;
+    EXPECT_FALSE(ServiceAnswersAt(nobody.Host(), kTimeout));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/text.h"
 #include "settings.h"
+#include "tests/support/refusing_port.h"
 #include "tools/convert/convert_command.h"
 
 namespace convert_tool {
@@ -102,12 +103,14 @@ TEST(ParseArguments, RefusesBadUsage) {
 }
 
 TEST(RunConvertCommand, NoConversionPrintsTheReasonOnOneLineAndFailsWithOne) {
-    // Nothing listens on the discard port of loopback: the exchange fails.
+    // Nothing listens on the port: the exchange fails.
+    const testing_support::RefusingPort nobody;
     const CommandResult result =
-        RunConvertCommand({u"--host", u"127.0.0.1:9", u"CNY", u"USD", u"1"});
+        RunConvertCommand({u"--host", nobody.Host(), u"CNY", u"USD", u"1"});
     EXPECT_EQ(result.exitStatus, kExitNoConversion);
     EXPECT_TRUE(result.standardOutput.empty());
-    const std::string lead = "vantelle-convert: cannot connect to 127.0.0.1:9: ";
+    const std::string lead =
+        "vantelle-convert: cannot connect to 127.0.0.1:" + std::to_string(nobody.Port()) + ": ";
     EXPECT_EQ(result.standardError.substr(0, lead.size()), lead);
     EXPECT_EQ(result.standardError.find('\n'), result.standardError.size() - 1);
 }

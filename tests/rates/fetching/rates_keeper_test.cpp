@@ -193,12 +193,8 @@ TEST_F(RatesKeeperTest, AStopDoesNotWaitForASilentSource) {
 }
 
 TEST_F(RatesKeeperTest, AnUnreachableSourceIsTriedAgainAndChangesNothing) {
-    std::string address;
-    {
-        // A port that was free a moment ago and is closed now.
-        RatesSource gone;
-        address = gone.Address();
-    }
+    const testing_support::UnreachableSource unreachable;
+    const std::string address = unreachable.Address();
     LoopbackServer server(ShippedRates());
     const std::unique_ptr<RatesKeeper> keeper = Keeper(server, address);
     keeper->Start();

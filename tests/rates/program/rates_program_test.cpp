@@ -172,12 +172,6 @@ TEST(RatesProgramTest, FailsClearly) {
     }
 }
 
-// An address on loopback where nothing listens (any more).
-std::string UnreachableSource() {
-    const testing_support::RatesSource gone;
-    return gone.Address();
-}
-
 // With no options but where to listen: the shipped history, every day of it.
 TEST(RatesProgramTest, ConvertsOnTheFirstDayFromTheShippedHistory) {
     ChildProcess child(kProgram, Quiet({"--listen", "127.0.0.1:0"}));
@@ -216,7 +210,8 @@ TEST(RatesProgramTest, TakesUpNewerRatesAndServesThemSavedAfterARestart) {
         // Ended without a word (under Wine a test program can send Ctrl+C
         // only once, and the stop tests have it): what was saved stays.
     }
-    ChildProcess child(kProgram, {"--listen", "127.0.0.1:0", "--source", UnreachableSource(),
+    const testing_support::UnreachableSource unreachable;
+    ChildProcess child(kProgram, {"--listen", "127.0.0.1:0", "--source", unreachable.Address(),
                                   "--data-dir", dataDirectory});
     const int port = ListeningPort(child);
     ASSERT_GT(port, 0);

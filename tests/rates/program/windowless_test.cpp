@@ -5,11 +5,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "tests/rates/support/rates_source.h"
 #include "tools/rates/program/command_line.h"
 #include "tools/rates/program/windowless.h"
 
@@ -42,17 +42,12 @@ TEST(WindowlessCommandLine, TakesWindowlessWithTheOtherOptionsAndStopAlone) {
 
 class LogFileTest : public testing::Test {
   protected:
-    void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() /
-                ("vantelle-log-test-" + std::to_string(std::random_device{}()));
-    }
-    void TearDown() override { std::filesystem::remove_all(root_); }
-
     static void Write(const std::filesystem::path& file, std::uintmax_t bytes) {
         std::ofstream(file, std::ios::binary) << std::string(bytes, 'x');
     }
 
-    std::filesystem::path root_;
+    const testing_support::ScratchDirectory scratch_;
+    const std::filesystem::path& root_ = scratch_.Path();
 };
 
 TEST_F(LogFileTest, MakesTheDataDirectoryAndKeepsALogBelowTheBound) {
@@ -67,7 +62,6 @@ TEST_F(LogFileTest, MakesTheDataDirectoryAndKeepsALogBelowTheBound) {
 }
 
 TEST_F(LogFileTest, MovesALogPastTheBoundAsideOverAnOlderOne) {
-    std::filesystem::create_directories(root_);
     const std::filesystem::path log = root_ / "vantelle-rates.log";
     const std::filesystem::path old = root_ / "vantelle-rates.old.log";
     Write(old, 10);

@@ -318,11 +318,13 @@ TEST(RatesServerTimeTest, ClosesAnIdleConnectionAndRefusesASlowHead) {
     LoopbackServer server(ShippedBook(), "1.01.20150422", settings);
 
     TestConnection idle(server.Port());
+    // The server's wait begins once it has answered, which is after the
+    // request was sent but may be well before this thread reads the reply.
+    const auto idleSince = std::chrono::steady_clock::now();
     ASSERT_TRUE(idle.Send(Request("/healthz")));
     ASSERT_TRUE(idle.ReadReply());
-    const auto idleSince = std::chrono::steady_clock::now();
     EXPECT_TRUE(idle.WaitForClose(milliseconds(5000)));
-    EXPECT_GE(std::chrono::steady_clock::now() - idleSince, milliseconds(250));
+    EXPECT_GE(std::chrono::steady_clock::now() - idleSince, settings.limits.idleTime);
 
     TestConnection slow(server.Port());
     const auto slowSince = std::chrono::steady_clock::now();

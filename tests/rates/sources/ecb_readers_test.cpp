@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/rates/support/loopback_server.h"
+#include "tests/rates/support/rates_source.h"
 #include "tools/rates/book/rate_history.h"
 #include "tools/rates/sources/default_rates_files.h"
 #include "tools/rates/sources/ecb_csv_reader.h"
@@ -201,10 +202,8 @@ TEST(ShippedRatesTest, TheFixtureOfTheNewestDayMatchesTheHistory) {
 
 // A newer daily file beside the history: both are read, the newer day served.
 TEST(ShippedRatesTest, DefaultsToTheHistoryAndTheDailyFileBesideIt) {
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / "vantelle-rates-default-files";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const testing_support::ScratchDirectory scratch;
+    const std::filesystem::path& folder = scratch.Path();
     EXPECT_EQ(DefaultRatesFiles(folder),
               (std::vector<std::filesystem::path>{folder / "eurofxref-hist.csv.gz"}));
     std::filesystem::copy_file(VANTELLE_RATES_HISTORY, folder / "eurofxref-hist.csv.gz");
@@ -218,7 +217,6 @@ TEST(ShippedRatesTest, DefaultsToTheHistoryAndTheDailyFileBesideIt) {
     EXPECT_EQ(history.DayCount(), 6950u);
     EXPECT_EQ(MakeRateBook(history, std::nullopt).Date(), "2026-05-28");
     EXPECT_EQ(MakeRateBook(history, "2026-02-20").PerEuro().at("USD"), 1.1767);
-    std::filesystem::remove_all(folder);
 }
 
 TEST(RateHistoryTest, LaterFilesWinForTheSameDate) {
@@ -238,20 +236,13 @@ TEST(RateHistoryTest, LaterFilesWinForTheSameDate) {
 
 class RatesFileTest : public testing::Test {
   protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() / "vantelle-rates-file-test";
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     std::filesystem::path Write(const std::string& name, const std::string& bytes) const {
-        const std::filesystem::path path = folder_ / name;
+        const std::filesystem::path path = folder_.Path() / name;
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
 
-    std::filesystem::path folder_;
+    const testing_support::ScratchDirectory folder_;
 };
 
 // A gzip member of `text`, as gzip(1) writes it.

@@ -133,6 +133,10 @@ std::vector<std::string> RatesSource::WaitForRequests(std::size_t count) const {
     return server_->conditions;
 }
 
+std::string UnreachableSource::Address() const {
+    return "http://127.0.0.1:" + std::to_string(port_.Port()) + "/eurofxref-daily.xml";
+}
+
 std::string FixtureText(const std::string& name) {
     std::ifstream file(std::string(VANTELLE_RATES_FIXTURES) + "/" + name, std::ios::binary);
     if (!file) {

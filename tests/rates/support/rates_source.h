@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/refusing_port.h"
+
 namespace rates::testing_support {
 
 enum class SourceManner {
@@ -40,6 +42,17 @@ class RatesSource {
   private:
     struct Server;
     std::unique_ptr<Server> server_;
+};
+
+// A source on loopback that is not there: every connection to its address
+// is refused, for as long as this object lives.
+class UnreachableSource {
+  public:
+    // "http://127.0.0.1:PORT/eurofxref-daily.xml"
+    std::string Address() const;
+
+  private:
+    ::testing_support::RefusingPort port_;
 };
 
 // A file of the test fixtures (tests/rates/fixtures), whole.

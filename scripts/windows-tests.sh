@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Sourced after scripts/deps.sh by the test command and by
+# scripts/check-parallel.sh. vantelle_windows_tests CTEST_ARGUMENTS... runs
+# the Windows build's tests under Wine with `ctest --preset windows` and
+# those arguments, on a virtual display of their own, in the two prefixes
+# the tests use on purpose, and returns CTest's status.
+# Called where a failure is looked at (`|| status=1`), the body runs without
+# `set -e`: each step that must work says so itself.
+vantelle_windows_tests() (
+  VANTELLE_XVFB_PID=
+  # A display of their own: the window tests activate windows and take the
+  # keyboard focus, which must not meet a user's desktop or another run's.
+  vantelle_start_display || return 1
+  trap '[ -n "$VANTELLE_XVFB_PID" ] && kill "$VANTELLE_XVFB_PID" 2>/dev/null; true' EXIT
+  export WINEPREFIX=$PWD/build/windows/wineprefix
+  . cmake/wine-prefix-version.sh
+  vantelle_prefix_ready "$WINEPREFIX" || cmake/wine-prefix.sh "$WINEPREFIX" || return 1
+  # The rates program's tests make consoles and run without a display, in a
+  # prefix of their own, so that a desktop they start never serves the window
+  # tests (tests/rates/CMakeLists.txt).
+  local console_prefix=$PWD/build/windows/wineprefix-console
+  vantelle_prefix_ready "$console_prefix" || DISPLAY= cmake/wine-prefix.sh "$console_prefix" ||
+    return 1
+  # Start each prefix's Wine server and Wine's own services now, outside CTest:
+  # started by the first test, they would inherit its output pipe and CTest
+  # would wait for them to end.
+  start_wine() {
+    wineserver -p 60 || true
+    WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+  }
+  start_wine
+  DISPLAY= WINEPREFIX=$console_prefix start_wine
+  local status=0
+  ctest --preset windows "$@" || status=$?
+  wineserver -k 2>/dev/null || true
+  WINEPREFIX=$console_prefix wineserver -k 2>/dev/null || true
+  return $status
+)
