@@ -1,6 +1,7 @@
 #include "tools/rates/answers/routes.h"
 
 #include <string>
+#include <utility>
 
 #include "tools/rates/answers/conversion_answer.h"
 #include "tools/rates/answers/query_string.h"
@@ -16,7 +17,13 @@ std::string_view PathOf(std::string_view target) {
 
 HttpAnswer AnswerHealthCheck(const ServedRates& served) {
     const RateBook& book = served.Book();
-    return {200, std::string(kTextContentType), "ok " + book.Date() + "\n"};
+    std::string body = "ok " + book.Date() + "\n";
+    if (served.Health() != nullptr) {
+        if (const std::string followed = served.Health()->Followed(); !followed.empty()) {
+            body += "follows " + followed + "\n";
+        }
+    }
+    return {200, std::string(kTextContentType), std::move(body)};
 }
 
 }  // namespace

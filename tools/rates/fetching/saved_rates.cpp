@@ -86,6 +86,10 @@ std::vector<std::filesystem::path> SavedRatesFiles(const std::filesystem::path& 
     return files;
 }
 
+bool IsSavedRatesName(std::string_view name) {
+    return SavedDate(name).has_value();
+}
+
 std::string SavedRatesName(std::string_view bytes, const std::string& date) {
     if (IsGzip(bytes.substr(0, 2))) {
         // The form is inside; the reader finds it whatever the name says.

@@ -30,6 +30,9 @@ struct SavedValidators {
 // not there.
 std::vector<std::filesystem::path> SavedRatesFiles(const std::filesystem::path& directory);
 
+// Whether `name` is that of a saved rates file, which SavedRatesFiles gives.
+bool IsSavedRatesName(std::string_view name);
+
 // The name a file of `bytes` gets for `date`.
 std::string SavedRatesName(std::string_view bytes, const std::string& date);
 

@@ -133,6 +133,10 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string
             options.check = true;
             continue;
         }
+        if (argument.name == "--follow" && !argument.inlineValue) {
+            options.follow = true;
+            continue;
+        }
         if (argument.name == "--windowless" && !argument.inlineValue) {
             options.windowless = true;
             continue;
@@ -156,8 +160,12 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string
             return *error;
         }
     }
-    if (options.stop && (options.windowless || options.check)) {
+    if (options.stop && (options.windowless || options.check || options.follow)) {
         return UsageError{"--stop goes alone"};
+    }
+    if (options.follow && !options.source.empty()) {
+        return UsageError{
+            "--follow goes with --source none: one instance fetches, the others follow"};
     }
     return options;
 }
@@ -166,7 +174,7 @@ std::string UsageText() {
     return "usage: vantelle-rates [--listen HOST:PORT] [--rates FILE]... [--date YYYY-MM-DD]\n"
            "                      [--source URL|none] [--refresh SECONDS] [--data-dir DIR]\n"
            "                      [--latest-version VERSION] [--threads N] [--check]\n"
-           "                      [--windowless]\n"
+           "                      [--follow] [--windowless]\n"
            "       vantelle-rates --stop\n"
            "\n"
            "Serves currency conversions from the ECB euro reference rates over HTTP:\n"
@@ -200,6 +208,9 @@ std::string UsageText() {
            ")\n"
            "  --threads N             threads serving the connections (default: one per\n"
            "                          processor core)\n"
+           "  --follow                with --source none: take up within a few seconds\n"
+           "                          every file that another instance fetching into the\n"
+           "                          same --data-dir saves there (/healthz says so)\n"
            "  --check                 load the rates, say what would be served, and end\n"
            "  --windowless            run without a console (as vantelle-start starts it at\n"
            "                          logon): log to vantelle-rates.log in the data folder\n"

@@ -35,6 +35,9 @@ struct Options {
     // Where fetched rates are kept; the system's place for the user's data
     // when not given.
     std::optional<std::string> dataDirectory;
+    // Take up the files that another instance saves in the data directory
+    // (with --source none).
+    bool follow = false;
     // Load the rates, say what would be served, and end.
     bool check = false;
     // Run without a console: log to a file in the data directory, one such

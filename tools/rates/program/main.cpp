@@ -15,6 +15,8 @@
 #include "tools/rates/book/rate_book.h"
 #include "tools/rates/book/rate_history.h"
 #include "tools/rates/book/served_rates.h"
+#include "tools/rates/book/source_health.h"
+#include "tools/rates/fetching/data_directory_follower.h"
 #include "tools/rates/fetching/rates_fetcher.h"
 #include "tools/rates/fetching/rates_keeper.h"
 #include "tools/rates/fetching/saved_rates.h"
@@ -37,6 +39,11 @@ constexpr std::chrono::seconds kStopWait{15};
 
 void Say(const std::string& text) {
     std::fprintf(stderr, "vantelle-rates: %s\n", text.c_str());
+}
+
+std::string Utf8(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(reinterpret_cast<const char*>(text.data()), text.size());
 }
 
 // The rates files given, or the shipped ones, then the files fetched before
@@ -75,7 +82,8 @@ void LoadSavedInto(const std::filesystem::path& directory, LoadedRates& loaded) 
 }
 
 std::shared_ptr<const rates::ServedRates> LoadRates(
-    const rates::Options& options, const std::optional<std::filesystem::path>& dataDirectory) {
+    const rates::Options& options, const std::optional<std::filesystem::path>& dataDirectory,
+    const std::shared_ptr<const rates::SourceHealth>& health) {
     std::vector<std::filesystem::path> files(options.ratesFiles.begin(), options.ratesFiles.end());
     if (files.empty()) {
         files = rates::DefaultRatesFiles(rates::ProgramDirectory());
@@ -87,8 +95,10 @@ std::shared_ptr<const rates::ServedRates> LoadRates(
     if (dataDirectory) {
         LoadSavedInto(*dataDirectory, loaded);
     }
-    return std::make_shared<const rates::ServedRates>(std::move(loaded.history), options.date,
-                                                      loaded.origin);
+    rates::SourceHistories sources;
+    sources[rates::IndexOf(rates::RatesSource::Ecb)] = std::move(loaded.history);
+    return std::make_shared<const rates::ServedRates>(std::move(sources), options.date,
+                                                      loaded.origin, health);
 }
 
 std::optional<std::filesystem::path> DataDirectory(const rates::Options& options) {
@@ -160,7 +170,22 @@ int Serve(const rates::Options& options) {
         }
         rates::SendErrorsToFile(rates::PrepareLogFile(*dataDirectory));
     }
-    std::shared_ptr<const rates::ServedRates> served = LoadRates(options, dataDirectory);
+    const auto health = std::make_shared<rates::SourceHealth>();
+    // The first look at the followed directory comes before the rates are
+    // read, so that a file saved in between is taken up all the same.
+    std::unique_ptr<rates::DataDirectoryFollower> follower;
+    if (options.follow && !options.check) {
+        if (!dataDirectory) {
+            throw std::runtime_error("no data folder to follow");
+        }
+        health->SetFollowed(Utf8(*dataDirectory));
+        follower = std::make_unique<rates::DataDirectoryFollower>(
+            *dataDirectory, [](const std::string& line) { Say(line); });
+    }
+    const auto load = [&options, &dataDirectory, &health] {
+        return LoadRates(options, dataDirectory, health);
+    };
+    std::shared_ptr<const rates::ServedRates> served = load();
     if (options.check) {
         Say(served->Summary());
         return 0;
@@ -185,11 +210,8 @@ int Serve(const rates::Options& options) {
             server.Publish(std::move(rates));
         },
         [&server] { return server.Served(); }, [](const std::string& line) { Say(line); });
-    const rates::StopSignals signals(
-        [&server] { server.Stop(); },
-        [&keeper, &options, &dataDirectory] {
-            keeper.Reload([&] { return LoadRates(options, dataDirectory); });
-        });
+    const rates::StopSignals signals([&server] { server.Stop(); },
+                                     [&keeper, &load] { keeper.Reload(load); });
     std::unique_ptr<rates::WindowlessSession> session;
     if (options.windowless) {
         session = std::make_unique<rates::WindowlessSession>([&server] { server.Stop(); });
@@ -199,7 +221,18 @@ int Serve(const rates::Options& options) {
     Say(summary);
     Say("listening on http://" + rates::FormatListenAddress(bound) + "/");
     keeper.Start();
+    // Held here, so that it ends before the keeper that it reloads through.
+    const std::unique_ptr<rates::DataDirectoryFollower> following = std::move(follower);
+    if (following) {
+        Say("following " + Utf8(following->Directory()) +
+            ": files saved there are taken up within " +
+            std::to_string(rates::kFollowInterval.count() / 1000) + " s");
+        following->Start([&keeper, &load] { keeper.Reload(load); });
+    }
     server.Run();
+    if (following) {
+        following->Stop();
+    }
     keeper.Stop();
     log.Flush();
     Say("stopped");
