@@ -1,5 +1,5 @@
-// The reference rates of every date that the rates files hold, merged, and
-// the loading of those files.
+// The rates of every date that a source's files hold, merged: units per
+// euro for the answers, or as the source quotes them while it is read.
 #pragma once
 
 #include <cstddef>
