@@ -261,6 +261,10 @@ def nginx_configuration(deployed, scratch, ports, listen_port):
     """The repository's file with the test's ports, in a prefix of the test."""
     with open(deployed, encoding="utf-8") as source:
         site = source.read()
+    readme = os.path.join(os.path.dirname(deployed), "..", "..", "README.md")
+    with open(readme, encoding="utf-8") as shown:
+        if "```nginx\n" + site + "```" not in shown.read():
+            raise Failure("README.md does not show " + deployed + " as it is")
     for deployed_port, port in zip((8631, 8632, 8633), ports):
         site = replace_once(site, "server 127.0.0.1:%d " % deployed_port,
                             "server 127.0.0.1:%d " % port)
