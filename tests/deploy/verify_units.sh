@@ -2,12 +2,22 @@
 # systemd-analyze verify of the units in UNIT_DIR, with their ExecStart
 # pointed at PROGRAM (the built vantelle-rates: verify wants the program to be
 # there) and a follower instance for the template. Any word of it fails the
-# check, since verify only warns of unknown or malformed settings.
+# check, since verify only warns of unknown or malformed settings. README
+# must show each unit as it is.
 #
-#   verify_units.sh UNIT_DIR PROGRAM
+#   verify_units.sh UNIT_DIR PROGRAM README
 set -euo pipefail
-units=$1
-program=$2
+units=$(realpath "$1")
+program=$(realpath "$2")
+readme=$3
+for unit in "$units"/*.service; do
+  python3 - "$unit" "$readme" <<'PY' || exit 1
+import sys
+unit, readme = (open(path, encoding="utf-8").read() for path in sys.argv[1:])
+if "```ini\n" + unit + "```" not in readme:
+    sys.exit(sys.argv[1] + ": not shown as it is in " + sys.argv[2])
+PY
+done
 if ! command -v systemd-analyze >/dev/null 2>&1; then
   echo "systemd-analyze is not installed: the units are not verified here"
   exit 77
