@@ -329,7 +329,8 @@ def fleet(program, deployed, fixture, scratch):
     address = "http://127.0.0.1:%d/eurofxref-daily.xml" % source.server_address[1]
 
     fetcher = Instance("fetcher", program,
-                       ["--source", address, "--refresh", "1", "--data-dir", shared], scratch)
+                       ["--source", "ecb=" + address, "--source", "norges-bank=none",
+                        "--source", "bank-of-russia=none", "--refresh", "1", "--data-dir", shared], scratch)
     followers = [Instance(name, program, ["--source", "none", "--follow", "--data-dir", shared],
                           scratch) for name in ("follower-1", "follower-2")]
     instances = [fetcher] + followers

@@ -107,8 +107,12 @@ TEST(DataDirectoryFollower, SavedChangedAndRemovedFilesEachBringAReload) {
     std::filesystem::remove(next);
     ASSERT_TRUE(observed.WaitForReloads(3));
 
+    // Every source's files are followed.
+    SaveRatesFile(directory.Path(), "Date,TWD\n", kNextDay, RatesSource::NorgesBank);
+    ASSERT_TRUE(observed.WaitForReloads(4));
+
     std::this_thread::sleep_for(kSeveralLooks);
-    EXPECT_EQ(observed.Reloads(), 3);
+    EXPECT_EQ(observed.Reloads(), 4);
     EXPECT_TRUE(observed.Lines().empty());
 }
 
@@ -150,6 +154,8 @@ TEST(DataDirectoryFollower, HalfWrittenAndForeignFilesArePassedOverWithOneLineEa
     std::filesystem::create_directory(directory.Path() / "eurofxref-2026-12-16.xml");
     // The service's own files beside the rates say nothing.
     SaveValidators(directory.Path(), {"http://127.0.0.1:1/daily.xml", kDay, {"\"e1\"", ""}});
+    SaveValidators(directory.Path(), {"http://127.0.0.1:1/nb", kDay, {"\"e2\"", ""}},
+                   RatesSource::NorgesBank);
     WriteFile(directory.Path() / "vantelle-rates.log", "vantelle-rates: stopped\n");
 
     std::this_thread::sleep_for(kSeveralLooks * 2);

@@ -64,7 +64,9 @@ TEST(CommandLineTest, TakesEveryOptionInBothSpellings) {
 TEST(CommandLineTest, FollowsWithoutASource) {
     const Options options = Parse({"--source", "none", "--follow", "--data-dir", "/srv/rates"});
     EXPECT_TRUE(options.follow);
-    EXPECT_TRUE(options.source.empty());
+    for (const std::string& source : options.sources) {
+        EXPECT_TRUE(source.empty());
+    }
     EXPECT_EQ(options.dataDirectory, "/srv/rates");
 }
 
@@ -84,6 +86,7 @@ TEST(CommandLineTest, RefusesBadUsage) {
                                                {"--threads=two"},
                                                {"--follow"},
                                                {"--follow", "--source", "http://127.0.0.1:1/"},
+                                               {"--follow", "--source", "ecb=none"},
                                                {"--follow=yes", "--source", "none"},
                                                {"--stop", "--follow"}}) {
         EXPECT_TRUE(std::holds_alternative<UsageError>(ParseCommandLine(arguments)))

@@ -24,7 +24,8 @@ std::string Utf8(const std::filesystem::path& path) {
 // Files of the directory that the service keeps beside the rates and that
 // no reload reads: passed over without a word.
 bool IsServiceFile(std::string_view name) {
-    return name == kValidatorsFile || (name.starts_with("vantelle-rates") && name.ends_with(kLogSuffix));
+    return IsValidatorsName(name) ||
+           (name.starts_with("vantelle-rates") && name.ends_with(kLogSuffix));
 }
 
 }  // namespace
