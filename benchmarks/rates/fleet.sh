@@ -16,8 +16,8 @@ cd "$(dirname "$0")/../.."
 vantelle_install_missing nginx-light wrk python3 util-linux
 
 rounds=${1:-3}
-build=build/bench-linux
-cmake --preset linux -B "$build" -DCMAKE_BUILD_TYPE=Release -DVANTELLE_BENCHMARKS=ON >/dev/null
+build=build/bench-fleet
+cmake --preset linux -B "$build" -DCMAKE_BUILD_TYPE=Release -DVANTELLE_FLEET_TEST=OFF >/dev/null
 cmake --build "$build" -j 2 --target vantelle-rates >/dev/null
 server=$(pwd)/$build/tools/rates/vantelle-rates
 
