@@ -48,11 +48,12 @@ TEST(RoutesTest, HealthSaysWhatAnInstanceFollows) {
     sources[IndexOf(RatesSource::Ecb)] = std::make_shared<const RateHistory>(std::move(history));
     const auto health = std::make_shared<SourceHealth>();
     const ServedRates alone(sources, std::nullopt, "test", health);
-    EXPECT_EQ(AnswerRequest("GET", "/healthz", alone, "1.02").body, "ok 2026-02-20\n");
+    EXPECT_EQ(AnswerRequest("GET", "/healthz", alone, "1.02").body.find("follows"),
+              std::string::npos);
     health->SetFollowed("/var/lib/vantelle-rates");
     const ServedRates following(sources, std::nullopt, "test", health);
-    EXPECT_EQ(AnswerRequest("GET", "/healthz", following, "1.02").body,
-              "ok 2026-02-20\nfollows /var/lib/vantelle-rates\n");
+    EXPECT_TRUE(AnswerRequest("GET", "/healthz", following, "1.02")
+                    .body.starts_with("ok 2026-02-20\nfollows /var/lib/vantelle-rates\necb "));
 }
 
 // The query is read with its spaces: an error of the parameter that holds
