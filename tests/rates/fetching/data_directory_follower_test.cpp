@@ -164,7 +164,7 @@ TEST(DataDirectoryFollower, HalfWrittenAndForeignFilesArePassedOverWithOneLineEa
     const auto linesNaming = [&observed](const std::string& name, const std::string& why) {
         const std::vector<std::string> lines = observed.Lines();
         return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
-            return line.find("/" + name + " (" + why) != std::string::npos;
+            return line.find(name + " (" + why) != std::string::npos;
         });
     };
     const std::string foreign = "not a rates file";
