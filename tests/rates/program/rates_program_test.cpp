@@ -117,7 +117,7 @@ TEST(RatesProgramTest, ServesTheDateAskedForFromTheShippedHistory) {
         const int port = ListeningPort(child);
         ASSERT_GT(port, 0);
         EXPECT_EQ(testing_support::Get(port, kCnyToUsd).body, c.body);
-        EXPECT_EQ(testing_support::Get(port, "/healthz").body, "ok " + std::string(c.date) + "\n");
+        EXPECT_EQ(testing_support::HealthLine(port), "ok " + std::string(c.date) + "\n");
     }
 }
 
@@ -212,7 +212,7 @@ TEST(RatesProgramTest, TakesUpNewerRatesAndServesThemSavedAfterARestart) {
         source.Offer("<gesmes:Envelope><Cube><Cube time='2026-05-29'>");
         EXPECT_TRUE(child.WaitForErrorLine("refused " + source.Address(), kPatience))
             << child.ErrorText();
-        EXPECT_EQ(testing_support::Get(port, "/healthz").body, "ok 2026-05-28\n");
+        EXPECT_EQ(testing_support::HealthLine(port), "ok 2026-05-28\n");
         // Ended without a word (under Wine a test program can send Ctrl+C
         // only once, and the stop tests have it): what was saved stays.
     }
@@ -220,7 +220,7 @@ TEST(RatesProgramTest, TakesUpNewerRatesAndServesThemSavedAfterARestart) {
                                   "--data-dir", dataDirectory});
     const int port = ListeningPort(child);
     ASSERT_GT(port, 0);
-    EXPECT_EQ(testing_support::Get(port, "/healthz").body, "ok 2026-05-28\n");
+    EXPECT_EQ(testing_support::HealthLine(port), "ok 2026-05-28\n");
     EXPECT_NE(child.ErrorText().find("rates of 2026-05-28 for 32 currencies from " +
                                      DisplayName(data.Path() / "eurofxref-2026-05-28.xml")),
               std::string::npos)
@@ -234,7 +234,7 @@ TEST(RatesProgramTest, ReadsTheDataDirectoryAgainOnSigHup) {
                        Quiet({"--listen", "127.0.0.1:0", "--data-dir", DisplayName(data.Path())}));
     const int port = ListeningPort(child);
     ASSERT_GT(port, 0);
-    EXPECT_EQ(testing_support::Get(port, "/healthz").body, "ok 2026-02-20\n");
+    EXPECT_EQ(testing_support::HealthLine(port), "ok 2026-02-20\n");
     std::ofstream(data.Path() / "eurofxref-2026-05-28.xml", std::ios::binary)
         << testing_support::FixtureText("eurofxref-daily.xml");
     ASSERT_TRUE(child.AskToReload());

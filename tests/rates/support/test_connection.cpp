@@ -186,12 +186,17 @@ HttpReply Get(int port, std::string_view target) {
                                  " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
 }
 
+std::string HealthLine(int port) {
+    const std::string body = Get(port, "/healthz").body;
+    return body.substr(0, body.find('\n') + 1);
+}
+
 std::string WaitForServedDate(int port, const std::string& date,
                               std::chrono::milliseconds patience) {
     const auto deadline = std::chrono::steady_clock::now() + patience;
     std::string served;
     do {
-        served = Get(port, "/healthz").body;
+        served = HealthLine(port);
         if (served == "ok " + date + "\n") {
             return date;
         }

@@ -76,6 +76,9 @@ HttpReply Get(int port, std::string_view target);
 
 // The date /healthz names, once it is `date` or `patience` ran out (then
 // whatever it named last).
+// The first line of /healthz, "ok DATE\n", with its line end.
+std::string HealthLine(int port);
+
 std::string WaitForServedDate(int port, const std::string& date,
                               std::chrono::milliseconds patience);
 
