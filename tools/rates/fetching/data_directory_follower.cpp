@@ -62,6 +62,7 @@ void DataDirectoryFollower::Stop() {
 DataDirectoryFollower::SeenFiles DataDirectoryFollower::Look() {
     SeenFiles found;
     std::set<std::string> passedOver;
+    std::set<std::string> partials;
     std::error_code error;
     std::filesystem::directory_iterator entries(directory_, error);
     // A directory not there (yet) holds nothing saved.
@@ -85,14 +86,23 @@ DataDirectoryFollower::SeenFiles DataDirectoryFollower::Look() {
             }
             continue;
         }
+        const bool partial = name.ends_with(kPartialSuffix);
+        if (partial) {
+            partials.insert(name);
+            // A save in progress is there for a moment only: it is passed
+            // over without a word unless it is still there at the next look.
+            if (!partials_.contains(name)) {
+                continue;
+            }
+        }
         if (passedOver.insert(name).second && !passedOver_.contains(name)) {
-            const std::string why = name.ends_with(kPartialSuffix)
-                                        ? "a file still being written"
-                                        : "not a rates file of the service";
+            const std::string why =
+                partial ? "a file still being written" : "not a rates file of the service";
             log_("passed over " + Utf8(directory_ / entry.path().filename()) + " (" + why + ")");
         }
     }
     passedOver_ = std::move(passedOver);
+    partials_ = std::move(partials);
     return found;
 }
 

@@ -68,6 +68,8 @@ class DataDirectoryFollower {
     SeenFiles seen_;
     // The names passed over at the last look, each logged once.
     std::set<std::string> passedOver_;
+    // The half-written files of the last look.
+    std::set<std::string> partials_;
 
     std::mutex mutex_;
     std::condition_variable wake_;
