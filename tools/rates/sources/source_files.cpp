@@ -1,6 +1,7 @@
 #include "tools/rates/sources/source_files.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -94,8 +95,10 @@ RateHistory PerEuroOf(RatesSource source, const RateHistory& quoted) {
         }
         DailyRates perEuroDay{*day, {{quoteCurrency, euro->second}}};
         for (const auto& [code, perUnit] : rates) {
-            if (code != "EUR" && code != quoteCurrency) {
-                perEuroDay.perEuro.emplace(code, euro->second / perUnit);
+            const double perEuro = euro->second / perUnit;
+            // Rates of the extreme sizes a file may hold must not overflow.
+            if (code != "EUR" && code != quoteCurrency && std::isfinite(perEuro)) {
+                perEuroDay.perEuro.emplace(code, perEuro);
             }
         }
         days.push_back(std::move(perEuroDay));
