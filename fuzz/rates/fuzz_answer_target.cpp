@@ -41,10 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string_view method = kMethods[data[0] % kMethods.size()];
     const std::string_view target(reinterpret_cast<const char*>(data + 1), size - 1);
-    const rates::HttpAnswer answer =
-        method == "GET" && target.find(' ') != std::string_view::npos
-            ? rates::AnswerSpacedRequest(target, Served())
-            : rates::AnswerRequest(method, target, Served(), "1.01");
+    const rates::HttpAnswer answer = method == "GET" && target.find(' ') != std::string_view::npos
+                                         ? rates::AnswerSpacedRequest(target, Served())
+                                         : rates::AnswerRequest(method, target, Served(), "1.01");
     fuzzing::Require(answer.status >= 200 && answer.status <= 599);
     fuzzing::Require(!answer.contentType.empty());
     if (answer.contentType == rates::kJsonContentType) {

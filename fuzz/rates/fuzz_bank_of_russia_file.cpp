@@ -1,7 +1,7 @@
-// The Bank of Russia's daily file and time series (windows-1251 XML with a decimal comma), packed with gzip or not, through LoadSourceBytes, and the rates
-// taken turned into units per euro. A refusal is fine; a crash, a sanitizer
-// report, another exception or an unsound rate, quoted or per euro, is a
-// finding.
+// The Bank of Russia's daily file and time series (windows-1251 XML with a decimal comma), packed
+// with gzip or not, through LoadSourceBytes, and the rates taken turned into units per euro. A
+// refusal is fine; a crash, a sanitizer report, another exception or an unsound rate, quoted or per
+// euro, is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

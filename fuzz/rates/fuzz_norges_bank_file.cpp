@@ -1,7 +1,6 @@
-// Norges Bank's CSV (format=csvdata, or the semicolon form), packed with gzip or not, through LoadSourceBytes, and the rates
-// taken turned into units per euro. A refusal is fine; a crash, a sanitizer
-// report, another exception or an unsound rate, quoted or per euro, is a
-// finding.
+// Norges Bank's CSV (format=csvdata, or the semicolon form), packed with gzip or not, through
+// LoadSourceBytes, and the rates taken turned into units per euro. A refusal is fine; a crash, a
+// sanitizer report, another exception or an unsound rate, quoted or per euro, is a finding.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
