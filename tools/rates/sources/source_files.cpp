@@ -1,6 +1,6 @@
 #include "tools/rates/sources/source_files.h"
 
-#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,12 +26,11 @@ class NorgesBankTextReader : public RatesTextReader {
     NorgesBankCsvReader csv_;
 };
 
-// The daily file and the time series are both small: read whole.
+// The daily file and the time series are both small: read whole. The text
+// grows as it comes, never by a packed file's claim of its unpacked size.
 class BankOfRussiaTextReader : public RatesTextReader {
   public:
-    BankOfRussiaTextReader(std::size_t sizeHint, RateHistory& quoted) : quoted_(quoted) {
-        text_.reserve(std::min(sizeHint, kMaxRatesFileBytes));
-    }
+    explicit BankOfRussiaTextReader(RateHistory& quoted) : quoted_(quoted) {}
 
     void Take(std::string_view piece) override { text_.append(piece); }
     void Finish() override { quoted_.Add(ReadBankOfRussiaXml(text_)); }
@@ -45,9 +44,7 @@ RatesTextReaderMaker ReaderMakerOf(RatesSource source, RateHistory& quoted) {
     if (source == RatesSource::NorgesBank) {
         return [&quoted](std::size_t) { return std::make_unique<NorgesBankTextReader>(quoted); };
     }
-    return [&quoted](std::size_t sizeHint) {
-        return std::make_unique<BankOfRussiaTextReader>(sizeHint, quoted);
-    };
+    return [&quoted](std::size_t) { return std::make_unique<BankOfRussiaTextReader>(quoted); };
 }
 
 bool InEuroAlready(RatesSource source) {
@@ -94,8 +91,10 @@ RateHistory PerEuroOf(RatesSource source, const RateHistory& quoted) {
         }
         DailyRates perEuroDay{*day, {{quoteCurrency, euro->second}}};
         for (const auto& [code, perUnit] : rates) {
-            if (code != "EUR" && code != quoteCurrency) {
-                perEuroDay.perEuro.emplace(code, euro->second / perUnit);
+            const double perEuro = euro->second / perUnit;
+            // Rates of the extreme sizes a file may hold must not overflow.
+            if (code != "EUR" && code != quoteCurrency && std::isfinite(perEuro)) {
+                perEuroDay.perEuro.emplace(code, perEuro);
             }
         }
         days.push_back(std::move(perEuroDay));
