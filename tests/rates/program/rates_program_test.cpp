@@ -73,7 +73,8 @@ std::string RequestName(const testing::TestParamInfo<StopRequest>& info) {
 }
 
 TEST_P(StopRequestTest, ServesLogsAndEndsCleanly) {
-    ChildProcess child(kProgram, Quiet({"--listen", "127.0.0.1:0", "--rates", kFixture}));
+    ChildProcess child(
+        kProgram, Quiet({"--listen", "127.0.0.1:0", "--rates", kFixture, "--date", "2026-02-20"}));
     const int port = ListeningPort(child);
     ASSERT_GT(port, 0);
     const HttpReply reply = testing_support::Get(port, kCnyToUsd);
@@ -124,7 +125,8 @@ TEST(RatesProgramTest, ServesTheDateAskedForFromTheShippedHistory) {
 // Beside 200 clients that sent half a request and wait, the program answers
 // at once.
 TEST(RatesProgramTest, ServesBesideHalfSentHeads) {
-    ChildProcess child(kProgram, Quiet({"--listen", "127.0.0.1:0", "--rates", kFixture}));
+    ChildProcess child(
+        kProgram, Quiet({"--listen", "127.0.0.1:0", "--rates", kFixture, "--date", "2026-02-20"}));
     const int port = ListeningPort(child);
     ASSERT_GT(port, 0);
     std::vector<std::unique_ptr<TestConnection>> idle;
@@ -201,29 +203,29 @@ TEST(RatesProgramTest, TakesUpNewerRatesAndServesThemSavedAfterARestart) {
     {
         testing_support::RatesSource source;
         source.Offer(testing_support::FixtureText("eurofxref-daily.xml"));
-        ChildProcess child(kProgram, {"--listen", "127.0.0.1:0", "--source", source.Address(),
-                                      "--refresh", "1", "--data-dir", dataDirectory});
+        ChildProcess child(
+            kProgram, {"--listen", "127.0.0.1:0", "--source", "none", "--source", source.Address(),
+                       "--refresh", "1", "--data-dir", dataDirectory});
         const int port = ListeningPort(child);
         ASSERT_GT(port, 0);
-        EXPECT_EQ(testing_support::WaitForServedDate(port, "2026-05-28", kPatience), "2026-05-28")
+        EXPECT_TRUE(testing_support::WaitForHealthLine(port, "ecb 2026-05-28", kPatience))
             << child.ErrorText();
-        EXPECT_TRUE(child.WaitForErrorLine(
-            "rates of 2026-05-28 for 32 currencies from " + source.Address(), kPatience));
+        EXPECT_TRUE(child.WaitForErrorLine("from " + source.Address() + "; ecb 2026-05-28 (29)",
+                                           kPatience));
         source.Offer("<gesmes:Envelope><Cube><Cube time='2026-05-29'>");
         EXPECT_TRUE(child.WaitForErrorLine("refused " + source.Address(), kPatience))
             << child.ErrorText();
-        EXPECT_EQ(testing_support::HealthLine(port), "ok 2026-05-28\n");
+        EXPECT_TRUE(testing_support::WaitForHealthLine(
+            port, "ecb 2026-05-28 last failure: refused " + source.Address(), kPatience));
         // Ended without a word (under Wine a test program can send Ctrl+C
         // only once, and the stop tests have it): what was saved stays.
     }
-    ChildProcess child(kProgram, {"--listen", "127.0.0.1:0", "--source", UnreachableSource(),
-                                  "--data-dir", dataDirectory});
+    ChildProcess child(kProgram, {"--listen", "127.0.0.1:0", "--source", "none", "--source",
+                                  "ecb=" + UnreachableSource(), "--data-dir", dataDirectory});
     const int port = ListeningPort(child);
     ASSERT_GT(port, 0);
-    EXPECT_EQ(testing_support::HealthLine(port), "ok 2026-05-28\n");
-    EXPECT_NE(child.ErrorText().find("rates of 2026-05-28 for 32 currencies from " +
-                                     DisplayName(data.Path() / "eurofxref-2026-05-28.xml")),
-              std::string::npos)
+    EXPECT_TRUE(testing_support::WaitForHealthLine(port, "ecb 2026-05-28", kPatience));
+    EXPECT_NE(child.ErrorText().find("; ecb 2026-05-28 (29)"), std::string::npos)
         << child.ErrorText();
 }
 
@@ -234,11 +236,11 @@ TEST(RatesProgramTest, ReadsTheDataDirectoryAgainOnSigHup) {
                        Quiet({"--listen", "127.0.0.1:0", "--data-dir", DisplayName(data.Path())}));
     const int port = ListeningPort(child);
     ASSERT_GT(port, 0);
-    EXPECT_EQ(testing_support::HealthLine(port), "ok 2026-02-20\n");
+    EXPECT_TRUE(testing_support::WaitForHealthLine(port, "ecb 2026-02-20", kPatience));
     std::ofstream(data.Path() / "eurofxref-2026-05-28.xml", std::ios::binary)
         << testing_support::FixtureText("eurofxref-daily.xml");
     ASSERT_TRUE(child.AskToReload());
-    EXPECT_EQ(testing_support::WaitForServedDate(port, "2026-05-28", kPatience), "2026-05-28")
+    EXPECT_TRUE(testing_support::WaitForHealthLine(port, "ecb 2026-05-28", kPatience))
         << child.ErrorText();
 }
 #endif
@@ -255,9 +257,10 @@ TEST(RatesProgramTest, TheCommandLineConverterConvertsThroughIt) {
         const char* output;
     };
     for (const Case& c : {
+             // Offline, the shipped snapshots' newest day, newer than the ECB's.
              Case{{"CNY", "USD", "100"},
                   0,
-                  "100人民币 可兑换14.47美元 \n汇率 0.144746\n数据参考时间:2026-02-20\n"},
+                  "100人民币 可兑换14.91美元 \n汇率 0.149081\n数据参考时间:2026-09-29\n"},
              // A Saturday: the Friday's rates.
              Case{{"--date", "2015-04-25", "CNY", "USD", "100"},
                   0,
@@ -265,7 +268,9 @@ TEST(RatesProgramTest, TheCommandLineConverterConvertsThroughIt) {
              Case{{"--date", "2005-03-31", "CNY", "USD", "100"}, 1, ""},
              Case{{"--date", "1998-12-31", "CNY", "USD", "100"}, 1, ""},
              Case{{"--date", "2015-4-25", "CNY", "USD", "100"}, 2, ""},
-             Case{{"TWD", "USD", "100"}, 1, ""},
+             Case{{"TWD", "USD", "100"},
+                  0,
+                  "100台币 可兑换3.14美元 \n汇率 0.0313947\n数据参考时间:2026-09-29\n"},
          }) {
         std::vector<std::string> arguments = {"--host", host};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());

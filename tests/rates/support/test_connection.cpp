@@ -205,6 +205,17 @@ std::string WaitForServedDate(int port, const std::string& date,
     return served;
 }
 
+bool WaitForHealthLine(int port, const std::string& line, std::chrono::milliseconds patience) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    do {
+        if (("\n" + Get(port, "/healthz").body).find("\n" + line) != std::string::npos) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
 std::string ToolRequest(std::string_view target) {
     return "GET " + std::string(target) +
            " HTTP/1.1\r\nHost: 127.0.0.1\r\nAccept: text/html,application/xhtml+xml,"
