@@ -208,8 +208,13 @@ std::string WaitForServedDate(int port, const std::string& date,
 bool WaitForHealthLine(int port, const std::string& line, std::chrono::milliseconds patience) {
     const auto deadline = std::chrono::steady_clock::now() + patience;
     do {
-        if (("\n" + Get(port, "/healthz").body).find("\n" + line) != std::string::npos) {
-            return true;
+        const std::string body = Get(port, "/healthz").body;
+        // A whole line's start: the body's, or just after a line end.
+        for (std::size_t at = body.find(line); at != std::string::npos;
+             at = body.find(line, at + 1)) {
+            if (at == 0 || body[at - 1] == '\n') {
+                return true;
+            }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     } while (std::chrono::steady_clock::now() < deadline);
