@@ -8,9 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "tests/rates/support/loopback_server.h"
-#include "tests/rates/support/rates_source.h"
-#include "tests/rates/support/test_connection.h"
+#include "tests/rates/fetching/source_keepers_fixture.h"
 #include "tools/rates/fetching/cross_check.h"
 #include "tools/rates/fetching/history_fill.h"
 #include "tools/rates/fetching/rates_keeper.h"
@@ -21,11 +19,8 @@ namespace {
 
 using testing_support::FixtureText;
 using testing_support::LoopbackServer;
-using testing_support::ScratchDirectory;
 using testing_support::SourceManner;
-
-constexpr std::chrono::seconds kPatience{20};
-constexpr const char* kDay = "2026-05-28";
+using namespace keeper_testing;
 
 std::shared_ptr<const RateHistory> PerEuro(std::vector<DailyRates> days) {
     auto history = std::make_shared<RateHistory>();
@@ -94,8 +89,10 @@ TEST(HistoryFillTest, FillsWhatTheDataDirectoryLacksInPiecesOfAYear) {
          {{"", "1999-01-04", "1999-12-31"},
           {"", "2000-01-01", "2000-12-31"},
           {"", "2001-01-01", "2001-03-04"}}},
-        {"all there", RatesSource::NorgesBank,
-         {piece("", "1999-01-04", "2001-03-01"), daily("2001-03-05")}, {}},
+        {"all there",
+         RatesSource::NorgesBank,
+         {piece("", "1999-01-04", "2001-03-01"), daily("2001-03-05")},
+         {}},
         {"a gap of eight days",
          RatesSource::NorgesBank,
          {piece("", "1999-01-04", "2001-02-20"), daily("2001-03-05")},
@@ -104,89 +101,16 @@ TEST(HistoryFillTest, FillsWhatTheDataDirectoryLacksInPiecesOfAYear) {
          RatesSource::BankOfRussia,
          {piece("eur", "1999-01-04", "1999-12-31"), piece("vnd", "1999-01-04", "1999-12-20"),
           daily("2000-01-03")},
-         {{"egp", "1999-01-04", "1999-12-31"}, {"egp", "2000-01-01", "2000-01-02"},
-          {"vnd", "1999-12-21", "1999-12-31"}, {"vnd", "2000-01-01", "2000-01-02"}}},
+         {{"egp", "1999-01-04", "1999-12-31"},
+          {"egp", "2000-01-01", "2000-01-02"},
+          {"vnd", "1999-12-21", "1999-12-31"},
+          {"vnd", "2000-01-01", "2000-01-02"}}},
         {"the ECB has no fill", RatesSource::Ecb, {daily("2001-03-05")}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(LackingPieces(c.source, c.covered, "1999-01-04",
-                                c.covered.back().to),
-                  c.lacking);
+        EXPECT_EQ(LackingPieces(c.source, c.covered, "1999-01-04", c.covered.back().to), c.lacking);
     }
-}
-
-class LogLines {
-  public:
-    RatesKeeper::Log Sink() {
-        return [this](const std::string& line) {
-            {
-                const std::lock_guard lock(mutex_);
-                lines_.push_back(line);
-            }
-            logged_.notify_all();
-        };
-    }
-    bool WaitFor(const std::string& text) {
-        std::unique_lock lock(mutex_);
-        return logged_.wait_for(lock, kPatience, [&] {
-            return std::any_of(lines_.begin(), lines_.end(), [&](const std::string& line) {
-                return line.find(text) != std::string::npos;
-            });
-        });
-    }
-    std::string All() {
-        const std::lock_guard lock(mutex_);
-        std::string all;
-        for (const std::string& line : lines_) {
-            all += line + "\n";
-        }
-        return all;
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable logged_;
-    std::vector<std::string> lines_;
-};
-
-class SourceKeepersTest : public testing::Test {
-  protected:
-    // A keeper of the sources given addresses, on the rates `server` serves.
-    std::unique_ptr<RatesKeeper> Keeper(LoopbackServer& server,
-                                        std::array<std::string, kRatesSourceCount> addresses,
-                                        std::string historyFrom = kDay) {
-        KeeperSettings settings;
-        settings.addresses = std::move(addresses);
-        settings.interval = std::chrono::milliseconds(200);
-        settings.dataDirectory = data_.Path();
-        settings.historyFrom = std::move(historyFrom);
-        settings.health = health_;
-        RatesServer& rates = server.Server();
-        return std::make_unique<RatesKeeper>(
-            settings, rates.Served()->Sources(), [] { return MakeRatesFetcher(); },
-            [&rates](std::shared_ptr<const ServedRates> fresh) { rates.Publish(std::move(fresh)); },
-            [&rates] { return rates.Served(); }, log_.Sink());
-    }
-
-    static std::array<std::string, kRatesSourceCount> Addresses(const std::string& ecb,
-                                                                const std::string& norway,
-                                                                const std::string& russia) {
-        return {ecb, norway, russia, ""};
-    }
-
-    ScratchDirectory data_;
-    LogLines log_;
-    std::shared_ptr<SourceHealth> health_ = std::make_shared<SourceHealth>();
-};
-
-double RateOf(const ServedRates& served, RatesSource source, const std::string& code,
-              const std::string& day = kDay) {
-    const RateHistory* history = served.History(source);
-    if (history == nullptr || !history->RatesOn(day) || !history->RatesOn(day)->contains(code)) {
-        return 0;
-    }
-    return history->RatesOn(day)->at(code);
 }
 
 TEST_F(SourceKeepersTest, TakesEachSourceAndConvertsAsItsFileSays) {
@@ -197,11 +121,12 @@ TEST_F(SourceKeepersTest, TakesEachSourceAndConvertsAsItsFileSays) {
     norway.Offer(FixtureText("norges-bank-2026-05-28.csv"));
     russia.Offer(FixtureText("bank-of-russia-2026-05-28.xml"));
     LoopbackServer server(testing_support::ShippedRates());
-    const std::unique_ptr<RatesKeeper> keeper =
-        Keeper(server, Addresses(ecb.Address(), norway.Root() + "/nb",
-                                 russia.Root() + "/scripts/XML_daily.asp"));
+    const std::unique_ptr<RatesKeeper> keeper = Keeper(
+        server,
+        Addresses(ecb.Address(), norway.Root() + "/nb", russia.Root() + "/scripts/XML_daily.asp"));
     keeper->Start();
-    for (const char* line : {"ecb 2026-05-28", "norges-bank 2026-05-28", "bank-of-russia 2026-05-28"}) {
+    for (const char* line :
+         {"ecb 2026-05-28", "norges-bank 2026-05-28", "bank-of-russia 2026-05-28"}) {
         EXPECT_TRUE(testing_support::WaitForHealthLine(server.Port(), line, kPatience))
             << line << "\n"
             << log_.All();
@@ -271,7 +196,8 @@ TEST_F(SourceKeepersTest, RefusesAFileFarFromTheOtherSourcesAndTriesAgain) {
     };
     const Case cases[] = {
         {RatesSource::NorgesBank, "norges-bank-2026-05-28.csv", "B,USD,NOK,SP,4,false,2,",
-         "B,USD,NOK,SP,4,false,0,", "norges-bank's USD 116.17 per euro on 2026-05-28, ecb's 1.1617"},
+         "B,USD,NOK,SP,4,false,0,",
+         "norges-bank's USD 116.17 per euro on 2026-05-28, ecb's 1.1617"},
         {RatesSource::BankOfRussia, "bank-of-russia-2026-05-28.xml", "<Value>774727</Value>",
          "<Value>77,4727</Value>", "bank-of-russia's USD 0.000116170"},
     };
