@@ -66,10 +66,9 @@ TEST_F(SourceKeepersTest, FillsTheHistoryEachSourceLacksPieceByPiece) {
     // EGP's series is not there at first.
     russia.OfferAt(russianPiece("R01240"), "", SourceManner::Missing);
     LoopbackServer server(testing_support::ShippedRates());
-    const std::unique_ptr<RatesKeeper> keeper =
-        Keeper(server,
-               Addresses("", norway.Root() + "/nb", russia.Root() + "/scripts/XML_daily.asp"),
-               "2026-03-01");
+    const std::unique_ptr<RatesKeeper> keeper = Keeper(
+        server, Addresses("", norway.Root() + "/nb", russia.Root() + "/scripts/XML_daily.asp"),
+        "2026-03-01");
     keeper->Start();
 
     // The daily file is taken while the failing piece is asked again.

@@ -107,13 +107,12 @@ class SourceKeepersTest : public testing::Test {
 };
 
 inline double RateOf(const ServedRates& served, RatesSource source, const std::string& code,
-              const std::string& day = kDay) {
+                     const std::string& day = kDay) {
     const RateHistory* history = served.History(source);
     if (history == nullptr || !history->RatesOn(day) || !history->RatesOn(day)->contains(code)) {
         return 0;
     }
     return history->RatesOn(day)->at(code);
 }
-
 
 }  // namespace rates::keeper_testing

@@ -44,7 +44,8 @@ std::string NorgesBankVersion(int version) {
 std::string BankOfRussiaVersion(int version) {
     std::string file = FixtureText("bank-of-russia-2026-05-28.xml");
     const std::string egp = "<Value>17,5000</Value>";
-    file.replace(file.find(egp), egp.size(), "<Value>17,5" + std::to_string(version) + "00</Value>");
+    file.replace(file.find(egp), egp.size(),
+                 "<Value>17,5" + std::to_string(version) + "00</Value>");
     return file;
 }
 
@@ -92,10 +93,9 @@ TEST_F(SourceKeepersTest, EveryAnswerIsOfOneSnapshotWhileThreeSourcesSwap) {
         const auto deadline = std::chrono::steady_clock::now() + kPatience;
         while (std::chrono::steady_clock::now() < deadline) {
             const std::shared_ptr<const ServedRates> served = server.Server().Served();
-            if (std::all_of(std::begin(kRecognised), std::end(kRecognised),
-                            [&](const Recognised& each) {
-                                return VersionIn(*served, each) == version;
-                            })) {
+            if (std::all_of(
+                    std::begin(kRecognised), std::end(kRecognised),
+                    [&](const Recognised& each) { return VersionIn(*served, each) == version; })) {
                 return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -115,9 +115,10 @@ TEST_F(SourceKeepersTest, EveryAnswerIsOfOneSnapshotWhileThreeSourcesSwap) {
             for (int round = thread; !swapped; ++round) {
                 const int pair = round % static_cast<int>(std::size(kPairs));
                 testing_support::TestConnection connection(server.Port(), context);
-                connection.Send(std::string("GET /microservice/currency?fromCurrency=") +
-                                kPairs[pair].first + "&toCurrency=" + kPairs[pair].second +
-                                "&amount=1 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+                connection.Send(
+                    std::string("GET /microservice/currency?fromCurrency=") + kPairs[pair].first +
+                    "&toCurrency=" + kPairs[pair].second +
+                    "&amount=1 HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
                 const std::optional<testing_support::HttpReply> reply = connection.ReadReply();
                 const std::string body = reply ? reply->body : "no reply";
                 const std::lock_guard lock(answersMutex);
@@ -162,8 +163,8 @@ TEST_F(SourceKeepersTest, EveryAnswerIsOfOneSnapshotWhileThreeSourcesSwap) {
         }
         for (std::size_t pair = 0; pair < std::size(kPairs); ++pair) {
             const auto [from, to] = kPairs[pair];
-            possible[pair].insert("\"currency\":" +
-                                  FormatRate(served->BookFor(from, to).CrossRate(from, to)) + ",");
+            possible[pair].insert(
+                "\"currency\":" + FormatRate(served->BookFor(from, to).CrossRate(from, to)) + ",");
         }
     }
     ASSERT_FALSE(answers.empty());
