@@ -149,11 +149,11 @@ std::vector<std::string> RatesSource::Targets() const {
     return server_->targets;
 }
 
-bool RatesSource::WaitForTarget(const std::string& target) const {
+bool RatesSource::WaitForTarget(const std::string& target, std::size_t times) const {
     std::unique_lock lock(server_->mutex);
     return server_->requested.wait_for(lock, std::chrono::seconds(20), [&] {
-        return std::find(server_->targets.begin(), server_->targets.end(), target) !=
-               server_->targets.end();
+        return static_cast<std::size_t>(
+                   std::count(server_->targets.begin(), server_->targets.end(), target)) >= times;
     });
 }
 

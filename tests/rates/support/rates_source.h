@@ -43,8 +43,8 @@ class RatesSource {
     std::string Root() const;
     // The target of each request so far.
     std::vector<std::string> Targets() const;
-    // Whether a request of `target` comes within 20 s.
-    bool WaitForTarget(const std::string& target) const;
+    // Whether `times` requests of `target` have come within 20 s.
+    bool WaitForTarget(const std::string& target, std::size_t times = 1) const;
     // The If-None-Match of each request so far ("" when it had none), once
     // there are `count` of them or 20 s have passed.
     std::vector<std::string> WaitForRequests(std::size_t count) const;

@@ -98,6 +98,10 @@ class SourceKeeper {
                     fillDue = pieces_.empty() ? std::nullopt
                                               : std::optional<Clock::time_point>(Clock::now());
                 } else {
+                    // Asked again after the others, so that a piece that
+                    // keeps failing holds up none of them.
+                    pieces_.push_back(pieces_.front());
+                    pieces_.pop_front();
                     fillDue = Clock::now() + fill_.Take();
                 }
             }
