@@ -49,6 +49,7 @@ LangString ServiceName ${LANG_ENGLISH} "${PRODUCT} rates service"
   !insertmacro ${Action} "vantelle-convert.exe"
   !insertmacro ${Action} "vantelle-start.exe"
   !insertmacro ${Action} "eurofxref-hist.csv.gz"
+  !insertmacro ${Action} "currency-snapshots.csv.gz"
   !insertmacro ${Action} "README.txt"
 !macroend
 !macro InstallFile Name

@@ -103,7 +103,8 @@ data_dir=$local_appdata/Vantelle
 shortcut="$appdata/Microsoft/Windows/Start Menu/Programs/Vantelle.lnk"
 run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vantelle'
-files=(Vantelle.exe vantelle-rates.exe vantelle-convert.exe vantelle-start.exe eurofxref-hist.csv.gz README.txt)
+files=(Vantelle.exe vantelle-rates.exe vantelle-convert.exe vantelle-start.exe eurofxref-hist.csv.gz
+       currency-snapshots.csv.gz README.txt)
 
 step "silent install"
 win "$setup" /S
@@ -121,8 +122,10 @@ step "files, shortcut, logon value, Apps & Features entry"
 for file in "${files[@]}" Uninstall.exe; do
   [ -f "$installed/$file" ] || fail "$installed/$file is missing"
 done
-cmp -s "$installed/eurofxref-hist.csv.gz" "$source_dir/tools/rates/data/eurofxref-hist.csv.gz" ||
-  fail "the installed rates are not the shipped ones"
+for shipped in eurofxref-hist.csv.gz currency-snapshots.csv.gz; do
+  cmp -s "$installed/$shipped" "$source_dir/tools/rates/data/$shipped" ||
+    fail "the installed $shipped is not the shipped one"
+done
 [ -f "$shortcut" ] || fail "no Start-menu shortcut $shortcut"
 check_equal "logon value" "$(reg_value "$run_key" Vantelle)" "\"$installed_win\\vantelle-start.exe\" --service"
 expected_version=${version_dir#Vantelle-}

@@ -41,6 +41,21 @@ TEST(RoutesTest, SendsEachPathToItsAnswer) {
               "text/plain; charset=utf-8");
 }
 
+TEST(RoutesTest, HealthSaysWhatAnInstanceFollows) {
+    RateHistory history;
+    history.Add(ReadEcbCsv("Date,USD,CNY,\n2026-02-20,1.25,8,\n"));
+    SourceHistories sources;
+    sources[IndexOf(RatesSource::Ecb)] = std::make_shared<const RateHistory>(std::move(history));
+    const auto health = std::make_shared<SourceHealth>();
+    const ServedRates alone(sources, std::nullopt, "test", health);
+    EXPECT_EQ(AnswerRequest("GET", "/healthz", alone, "1.02").body.find("follows"),
+              std::string::npos);
+    health->SetFollowed("/var/lib/vantelle-rates");
+    const ServedRates following(sources, std::nullopt, "test", health);
+    EXPECT_TRUE(AnswerRequest("GET", "/healthz", following, "1.02")
+                    .body.starts_with("ok 2026-02-20\nfollows /var/lib/vantelle-rates\necb "));
+}
+
 // The query is read with its spaces: an error of the parameter that holds
 // them, and never a success for what a cut would leave.
 TEST(RoutesTest, ReadsASpacedTargetWhole) {

@@ -15,7 +15,7 @@
 #include "tests/rates/support/loopback_server.h"
 #include "tests/rates/support/rates_source.h"
 #include "tests/rates/support/test_connection.h"
-#include "tools/rates/answers/conversion_answer.h"
+#include "tools/rates/answers/routes.h"
 #include "tools/rates/fetching/saved_rates.h"
 
 namespace rates {
@@ -88,12 +88,12 @@ class RatesKeeperTest : public testing::Test {
     std::unique_ptr<RatesKeeper> Keeper(LoopbackServer& server, const std::string& source,
                                         LogLines& log) {
         KeeperSettings settings;
-        settings.source = source;
+        settings.addresses[IndexOf(rates::RatesSource::Ecb)] = source;
         settings.interval = kQuickRefresh;
         settings.dataDirectory = data_.Path();
         RatesServer& rates = server.Server();
         return std::make_unique<RatesKeeper>(
-            settings, MakeRatesFetcher(),
+            settings, rates.Served()->Sources(), [] { return MakeRatesFetcher(); },
             [&rates](std::shared_ptr<const ServedRates> fresh) { rates.Publish(std::move(fresh)); },
             [&rates] { return rates.Served(); }, log.Sink());
     }
@@ -175,7 +175,7 @@ TEST_F(RatesKeeperTest, RefusesBadFilesAndKeepsTheLastGoodSet) {
         EXPECT_TRUE(log.WaitFor(c.logged)) << log.All();
         keeper->Stop();
         EXPECT_EQ(server.Server().Served(), before);
-        EXPECT_EQ(testing_support::Get(server.Port(), "/healthz").body, "ok 2026-05-28\n");
+        EXPECT_EQ(testing_support::HealthLine(server.Port()), "ok 2026-05-28\n");
         EXPECT_TRUE(data_.FileNames().empty());
     }
 }
@@ -188,8 +188,9 @@ TEST_F(RatesKeeperTest, AStopDoesNotWaitForASilentSource) {
     keeper->Start();
     ASSERT_EQ(source.WaitForRequests(1).size(), 1u);
     keeper->Stop();
-    EXPECT_EQ(testing_support::Get(server.Port(), "/healthz").body,
-              std::string("ok ") + kShippedDay + "\n");
+    EXPECT_TRUE(testing_support::HealthLine(server.Port())
+                    .starts_with(std::string("ok ") + kShippedDay + "\n"))
+        << testing_support::HealthLine(server.Port());
 }
 
 TEST_F(RatesKeeperTest, AnUnreachableSourceIsTriedAgainAndChangesNothing) {
@@ -199,8 +200,9 @@ TEST_F(RatesKeeperTest, AnUnreachableSourceIsTriedAgainAndChangesNothing) {
     const std::unique_ptr<RatesKeeper> keeper = Keeper(server, address);
     keeper->Start();
     EXPECT_TRUE(log_.WaitFor("cannot fetch " + address));
-    EXPECT_EQ(testing_support::Get(server.Port(), "/healthz").body,
-              std::string("ok ") + kShippedDay + "\n");
+    EXPECT_TRUE(testing_support::HealthLine(server.Port())
+                    .starts_with(std::string("ok ") + kShippedDay + "\n"))
+        << testing_support::HealthLine(server.Port());
     keeper->Stop();
     EXPECT_TRUE(data_.FileNames().empty());
 }
@@ -219,9 +221,7 @@ TEST(RatesSwapTest, NoRequestSeesABlend) {
     std::vector<std::pair<std::string, std::string>> answers;
     for (const std::string& target : targets) {
         const auto answer = [&target](const ServedRates& rates) {
-            const std::string_view query = std::string_view(target).substr(target.find('?') + 1);
-            return target == "/healthz" ? "ok " + rates.Book().Date() + "\n"
-                                        : AnswerConversion(query, rates).body;
+            return AnswerRequest("GET", target, rates, "1.01").body;
         };
         answers.emplace_back(answer(*older), answer(*newer));
         ASSERT_NE(answers.back().first, answers.back().second);

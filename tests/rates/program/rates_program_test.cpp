@@ -73,7 +73,8 @@ std::string RequestName(const testing::TestParamInfo<StopRequest>& info) {
 }
 
 TEST_P(StopRequestTest, ServesLogsAndEndsCleanly) {
-    ChildProcess child(kProgram, Quiet({"--listen", "127.0.0.1:0", "--rates", kFixture}));
+    ChildProcess child(
+        kProgram, Quiet({"--listen", "127.0.0.1:0", "--rates", kFixture, "--date", "2026-02-20"}));
     const int port = ListeningPort(child);
     ASSERT_GT(port, 0);
     const HttpReply reply = testing_support::Get(port, kCnyToUsd);
@@ -117,14 +118,15 @@ TEST(RatesProgramTest, ServesTheDateAskedForFromTheShippedHistory) {
         const int port = ListeningPort(child);
         ASSERT_GT(port, 0);
         EXPECT_EQ(testing_support::Get(port, kCnyToUsd).body, c.body);
-        EXPECT_EQ(testing_support::Get(port, "/healthz").body, "ok " + std::string(c.date) + "\n");
+        EXPECT_EQ(testing_support::HealthLine(port), "ok " + std::string(c.date) + "\n");
     }
 }
 
 // Beside 200 clients that sent half a request and wait, the program answers
 // at once.
 TEST(RatesProgramTest, ServesBesideHalfSentHeads) {
-    ChildProcess child(kProgram, Quiet({"--listen", "127.0.0.1:0", "--rates", kFixture}));
+    ChildProcess child(
+        kProgram, Quiet({"--listen", "127.0.0.1:0", "--rates", kFixture, "--date", "2026-02-20"}));
     const int port = ListeningPort(child);
     ASSERT_GT(port, 0);
     std::vector<std::unique_ptr<TestConnection>> idle;
@@ -195,31 +197,111 @@ TEST(RatesProgramTest, TakesUpNewerRatesAndServesThemSavedAfterARestart) {
     {
         testing_support::RatesSource source;
         source.Offer(testing_support::FixtureText("eurofxref-daily.xml"));
-        ChildProcess child(kProgram, {"--listen", "127.0.0.1:0", "--source", source.Address(),
-                                      "--refresh", "1", "--data-dir", dataDirectory});
+        ChildProcess child(
+            kProgram, {"--listen", "127.0.0.1:0", "--source", "none", "--source", source.Address(),
+                       "--refresh", "1", "--data-dir", dataDirectory});
         const int port = ListeningPort(child);
         ASSERT_GT(port, 0);
-        EXPECT_EQ(testing_support::WaitForServedDate(port, "2026-05-28", kPatience), "2026-05-28")
+        EXPECT_TRUE(testing_support::WaitForHealthLine(port, "ecb 2026-05-28", kPatience))
             << child.ErrorText();
-        EXPECT_TRUE(child.WaitForErrorLine(
-            "rates of 2026-05-28 for 32 currencies from " + source.Address(), kPatience));
+        EXPECT_TRUE(child.WaitForErrorLine("from " + source.Address() + "; ecb 2026-05-28 (29)",
+                                           kPatience));
         source.Offer("<gesmes:Envelope><Cube><Cube time='2026-05-29'>");
         EXPECT_TRUE(child.WaitForErrorLine("refused " + source.Address(), kPatience))
             << child.ErrorText();
-        EXPECT_EQ(testing_support::Get(port, "/healthz").body, "ok 2026-05-28\n");
+        EXPECT_TRUE(testing_support::WaitForHealthLine(
+            port, "ecb 2026-05-28 last failure: refused " + source.Address(), kPatience));
         // Ended without a word (under Wine a test program can send Ctrl+C
         // only once, and the stop tests have it): what was saved stays.
     }
     const testing_support::UnreachableSource unreachable;
-    ChildProcess child(kProgram, {"--listen", "127.0.0.1:0", "--source", unreachable.Address(),
-                                  "--data-dir", dataDirectory});
+    ChildProcess child(kProgram, {"--listen", "127.0.0.1:0", "--source", "none", "--source",
+                                  "ecb=" + unreachable.Address(), "--data-dir", dataDirectory});
     const int port = ListeningPort(child);
     ASSERT_GT(port, 0);
-    EXPECT_EQ(testing_support::Get(port, "/healthz").body, "ok 2026-05-28\n");
-    EXPECT_NE(child.ErrorText().find("rates of 2026-05-28 for 32 currencies from " +
-                                     DisplayName(data.Path() / "eurofxref-2026-05-28.xml")),
-              std::string::npos)
+    EXPECT_TRUE(testing_support::WaitForHealthLine(port, "ecb 2026-05-28", kPatience));
+    EXPECT_NE(child.ErrorText().find("; ecb 2026-05-28 (29)"), std::string::npos)
         << child.ErrorText();
+}
+
+// The three official sources on loopback copies of their files, which
+// answer every query with the same file as a plain web server does: each
+// source's day is taken while serving, the currencies the ECB lacks convert
+// exactly as the files say, and a file whose rates are 100 times off is
+// refused while the last good rates keep serving.
+TEST(RatesProgramTest, TakesEachSourceAndRefusesAFileAHundredTimesOff) {
+    const testing_support::ScratchDirectory data;
+    testing_support::RatesSource ecb;
+    testing_support::RatesSource norway;
+    testing_support::RatesSource russia;
+    ecb.Offer(testing_support::FixtureText("eurofxref-daily.xml"));
+    const std::string norwegianFile = testing_support::FixtureText("norges-bank-2026-05-28.csv");
+    norway.Offer(norwegianFile);
+    russia.Offer(testing_support::FixtureText("bank-of-russia-2026-05-28.xml"));
+    const std::string norwegianAddress = norway.Root() + "/api/data/EXR/B.TWD+PKR+VND+EUR.NOK.SP";
+    ChildProcess child(kProgram, {"--listen", "127.0.0.1:0", "--source", "ecb=" + ecb.Address(),
+                                  "--source", "norges-bank=" + norwegianAddress, "--source",
+                                  "bank-of-russia=" + russia.Root() + "/scripts/XML_daily.asp",
+                                  "--refresh", "1", "--data-dir", DisplayName(data.Path())});
+    const int port = ListeningPort(child);
+    ASSERT_GT(port, 0);
+    for (const char* line :
+         {"ecb 2026-05-28", "norges-bank 2026-05-28", "bank-of-russia 2026-05-28"}) {
+        EXPECT_TRUE(testing_support::WaitForHealthLine(port, line, kPatience)) << line << "\n"
+                                                                               << child.ErrorText();
+    }
+    struct Case {
+        const char* currency;
+        // Units per euro: Norges Bank's NOK per 100 units against its NOK
+        // per euro (10.7940), the Bank of Russia's RUB per Nominal units
+        // against its RUB per euro (90).
+        const char* rate;
+    };
+    const Case cases[] = {
+        {"TWD", "36.5898"},     // 10.7940 / (29.50 / 100)
+        {"PKR", "327.0909"},    // 10.7940 / (3.30 / 100)
+        {"VND", "30320.2247"},  // 10.7940 / (0.0356 / 100), before the Bank of Russia's
+        {"RUB", "90"},          //
+        {"EGP", "51.4286"},     // 90 / (17.5 / 10)
+    };
+    const auto converts = [port](const Case& c) {
+        const std::string body =
+            testing_support::Get(port, std::string("/microservice/currency?fromCurrency=EUR&") +
+                                           "toCurrency=" + c.currency + "&amount=1&date=2026-05-28")
+                .body;
+        EXPECT_NE(body.find(std::string("\"date\":\"2026-05-28\"")), std::string::npos) << body;
+        EXPECT_NE(body.find(std::string("\"currency\":") + c.rate + ","), std::string::npos)
+            << body;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.currency);
+        converts(c);
+    }
+
+    // The next day's file with the euro's quote per 100 euros: every rate
+    // of it a hundredth of what it should be.
+    std::string hundredfold = norwegianFile;
+    for (std::size_t at = hundredfold.find("2026-05-28"); at != std::string::npos;
+         at = hundredfold.find("2026-05-28", at)) {
+        hundredfold.replace(at, 10, "2026-05-29");
+    }
+    const std::string euro = "B,EUR,NOK,SP,4,false,0,";
+    hundredfold.replace(hundredfold.find(euro), euro.size(), "B,EUR,NOK,SP,4,false,2,");
+    norway.Offer(hundredfold);
+    const std::optional<std::string> refused =
+        child.WaitForErrorLine("refused " + norwegianAddress, kPatience);
+    ASSERT_TRUE(refused) << child.ErrorText();
+    EXPECT_NE(refused->find(": norges-bank's CNY 0.0787596 per euro on 2026-05-29, ecb's 7.8"),
+              std::string::npos)
+        << *refused;
+    EXPECT_NE(refused->find("more than 5 % apart; still serving"), std::string::npos) << *refused;
+    EXPECT_TRUE(testing_support::WaitForHealthLine(
+        port, "norges-bank 2026-05-28 last failure: refused " + norwegianAddress, kPatience))
+        << testing_support::Get(port, "/healthz").body;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("after the refusal: ") + c.currency);
+        converts(c);
+    }
 }
 
 #ifndef _WIN32
@@ -229,11 +311,11 @@ TEST(RatesProgramTest, ReadsTheDataDirectoryAgainOnSigHup) {
                        Quiet({"--listen", "127.0.0.1:0", "--data-dir", DisplayName(data.Path())}));
     const int port = ListeningPort(child);
     ASSERT_GT(port, 0);
-    EXPECT_EQ(testing_support::Get(port, "/healthz").body, "ok 2026-02-20\n");
+    EXPECT_TRUE(testing_support::WaitForHealthLine(port, "ecb 2026-02-20", kPatience));
     std::ofstream(data.Path() / "eurofxref-2026-05-28.xml", std::ios::binary)
         << testing_support::FixtureText("eurofxref-daily.xml");
     ASSERT_TRUE(child.AskToReload());
-    EXPECT_EQ(testing_support::WaitForServedDate(port, "2026-05-28", kPatience), "2026-05-28")
+    EXPECT_TRUE(testing_support::WaitForHealthLine(port, "ecb 2026-05-28", kPatience))
         << child.ErrorText();
 }
 #endif
@@ -250,9 +332,10 @@ TEST(RatesProgramTest, TheCommandLineConverterConvertsThroughIt) {
         const char* output;
     };
     for (const Case& c : {
+             // Offline, the shipped snapshots' newest day, newer than the ECB's.
              Case{{"CNY", "USD", "100"},
                   0,
-                  "100人民币 可兑换14.47美元 \n汇率 0.144746\n数据参考时间:2026-02-20\n"},
+                  "100人民币 可兑换14.91美元 \n汇率 0.149081\n数据参考时间:2026-09-29\n"},
              // A Saturday: the Friday's rates.
              Case{{"--date", "2015-04-25", "CNY", "USD", "100"},
                   0,
@@ -260,7 +343,9 @@ TEST(RatesProgramTest, TheCommandLineConverterConvertsThroughIt) {
              Case{{"--date", "2005-03-31", "CNY", "USD", "100"}, 1, ""},
              Case{{"--date", "1998-12-31", "CNY", "USD", "100"}, 1, ""},
              Case{{"--date", "2015-4-25", "CNY", "USD", "100"}, 2, ""},
-             Case{{"TWD", "USD", "100"}, 1, ""},
+             Case{{"TWD", "USD", "100"},
+                  0,
+                  "100台币 可兑换3.14美元 \n汇率 0.0313947\n数据参考时间:2026-09-29\n"},
          }) {
         std::vector<std::string> arguments = {"--host", host};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());

@@ -58,6 +58,16 @@ TEST(CommandLineTest, TakesEveryOptionInBothSpellings) {
     EXPECT_EQ(options.latestVersion, "1.02");
     EXPECT_EQ(options.threads, 3u);
     EXPECT_TRUE(options.check);
+    EXPECT_FALSE(options.follow);
+}
+
+TEST(CommandLineTest, FollowsWithoutASource) {
+    const Options options = Parse({"--source", "none", "--follow", "--data-dir", "/srv/rates"});
+    EXPECT_TRUE(options.follow);
+    for (const std::string& source : options.sources) {
+        EXPECT_TRUE(source.empty());
+    }
+    EXPECT_EQ(options.dataDirectory, "/srv/rates");
 }
 
 TEST(CommandLineTest, RefusesBadUsage) {
@@ -73,7 +83,12 @@ TEST(CommandLineTest, RefusesBadUsage) {
                                                {"--threads", "0"},
                                                {"--threads", "65"},
                                                {"--threads", "-1"},
-                                               {"--threads=two"}}) {
+                                               {"--threads=two"},
+                                               {"--follow"},
+                                               {"--follow", "--source", "http://127.0.0.1:1/"},
+                                               {"--follow", "--source", "ecb=none"},
+                                               {"--follow=yes", "--source", "none"},
+                                               {"--stop", "--follow"}}) {
         EXPECT_TRUE(std::holds_alternative<UsageError>(ParseCommandLine(arguments)))
             << arguments[0];
     }

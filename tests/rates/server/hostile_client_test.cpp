@@ -214,7 +214,7 @@ TEST(HostileClient, AConnectionStormIsBoundedAndServed) {
         ASSERT_TRUE(connection->Send("\r\n"));
         const std::optional<HttpReply> reply = connection->ReadReply(kPatience);
         ASSERT_TRUE(reply);
-        EXPECT_EQ(reply->body, "ok 2026-02-20\n");
+        EXPECT_TRUE(reply->body.starts_with("ok 2026-02-20\n")) << reply->body;
     }
     held.clear();
     EXPECT_EQ(server->WaitForOpenConnections(0), 0u);

@@ -93,9 +93,11 @@ TEST_F(RatesServerTest, ServesTheUpdatePage) {
 TEST_F(RatesServerTest, AnswersTheHealthCheckWithTheDateServed) {
     const HttpReply reply = Get(server.Port(), "/healthz");
     EXPECT_EQ(reply.head,
-              "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 14\r\n"
+              "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 75\r\n"
               "Content-Type: text/plain; charset=utf-8\r\n");
-    EXPECT_EQ(reply.body, "ok 2026-02-20\n");
+    // Then each source's newest day; this server has one day's book alone.
+    EXPECT_EQ(reply.body,
+              "ok 2026-02-20\necb none\nnorges-bank none\nbank-of-russia none\nsnapshots none\n");
 }
 
 // HEAD gets GET's head, Content-Length included, and no body.
@@ -104,11 +106,11 @@ TEST_F(RatesServerTest, HeadGetsTheHeadOfGet) {
     ASSERT_TRUE(connection.Send("HEAD /healthz HTTP/1.1\r\n\r\nGET /healthz HTTP/1.1\r\n\r\n"));
     const std::optional<HttpReply> head = connection.ReadReply(milliseconds(5000), true);
     ASSERT_TRUE(head);
-    EXPECT_EQ(head->Header("Content-Length"), "14");
+    EXPECT_EQ(head->Header("Content-Length"), "75");
     EXPECT_EQ(head->body, "");
     const std::optional<HttpReply> get = connection.ReadReply();
     ASSERT_TRUE(get);
-    EXPECT_EQ(get->body, "ok 2026-02-20\n");
+    EXPECT_TRUE(get->body.starts_with("ok 2026-02-20\n")) << get->body;
     const std::vector<std::string> lines = server.WaitForLogLines(2);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("\"HEAD /healthz HTTP/1.1\" 200 0"), std::string::npos) << lines[0];
@@ -171,7 +173,7 @@ TEST_P(RequestBoundTest, AnswersUpToTheBoundAndRefusesBeyond) {
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, c.status);
     if (c.status == 200) {
-        EXPECT_EQ(reply->body, "ok 2026-02-20\n");
+        EXPECT_TRUE(reply->body.starts_with("ok 2026-02-20\n")) << reply->body;
         return;
     }
     const std::string expected = c.status == 400   ? ErrorBody(8, "请求格式错误")
@@ -256,7 +258,7 @@ TEST_F(RatesServerTest, KeepsAConnectionForAHundredRequests) {
 TEST_F(RatesServerTest, AnswersPipelinedRequestsInTurn) {
     TestConnection connection(server.Port());
     ASSERT_TRUE(connection.Send(Request("/healthz") + Request(kCnyToUsd) + Request("/nowhere")));
-    EXPECT_EQ(connection.ReadReply()->body, "ok 2026-02-20\n");
+    EXPECT_TRUE(connection.ReadReply()->body.starts_with("ok 2026-02-20\n"));
     EXPECT_EQ(connection.ReadReply()->body, kCnyToUsdBody);
     EXPECT_EQ(connection.ReadReply()->status, 404);
 }
@@ -274,7 +276,7 @@ TEST_F(RatesServerTest, KeepsAnHttp10ConnectionOnlyWhenAsked) {
     EXPECT_EQ(reply->Header("Connection"), "keep-alive");
     EXPECT_EQ(reply->Header("Keep-Alive"), "timeout=5, max=100");
     ASSERT_TRUE(kept.Send("GET /healthz HTTP/1.0\r\n\r\n"));
-    EXPECT_EQ(kept.ReadReply()->body, "ok 2026-02-20\n");
+    EXPECT_TRUE(kept.ReadReply()->body.starts_with("ok 2026-02-20\n"));
 }
 
 // Sixteen clients at once, on a server of one thread and of four.

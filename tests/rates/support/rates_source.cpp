@@ -4,6 +4,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -47,10 +48,16 @@ struct RatesSource::Server {
 
     mutable std::mutex mutex;
     mutable std::condition_variable requested;
-    std::string file;
-    SourceManner manner = SourceManner::Whole;
-    int version = 0;
+    struct Offered {
+        std::string file;
+        SourceManner manner = SourceManner::Whole;
+        int version = 0;
+    };
+    Offered offered;
+    std::map<std::string, Offered, std::less<>> offeredAt;
+    int versions = 0;
     std::vector<std::string> conditions;
+    std::vector<std::string> targets;
 
     net::awaitable<void> Accept() {
         while (true) {
@@ -73,11 +80,20 @@ struct RatesSource::Server {
         SourceManner now = SourceManner::Whole;
         {
             const std::lock_guard lock(mutex);
-            const std::string etag = "\"v" + std::to_string(version) + "\"";
+            const std::size_t targetAt = head.find(' ') + 1;
+            const std::string target = head.substr(targetAt, head.find(' ', targetAt) - targetAt);
+            const auto at = offeredAt.find(target);
+            const Offered& answer = at != offeredAt.end() ? at->second : offered;
+            const std::string& file = answer.file;
+            const SourceManner manner = answer.manner;
+            const std::string etag = "\"v" + std::to_string(answer.version) + "\"";
             const std::string condition = HeaderValue(head, "If-None-Match");
             conditions.push_back(condition);
+            targets.push_back(target);
             now = manner;
-            if (condition == etag && manner == SourceManner::Whole) {
+            if (manner == SourceManner::Missing) {
+                reply = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            } else if (condition == etag && manner == SourceManner::Whole) {
                 reply =
                     "HTTP/1.1 304 Not Modified\r\nETag: " + etag + "\r\nConnection: close\r\n\r\n";
             } else {
@@ -116,14 +132,33 @@ RatesSource::~RatesSource() {
 
 void RatesSource::Offer(std::string file, SourceManner manner) {
     const std::lock_guard lock(server_->mutex);
-    server_->file = std::move(file);
-    server_->manner = manner;
-    ++server_->version;
+    server_->offered = {std::move(file), manner, ++server_->versions};
+}
+
+void RatesSource::OfferAt(std::string target, std::string file, SourceManner manner) {
+    const std::lock_guard lock(server_->mutex);
+    server_->offeredAt[std::move(target)] = {std::move(file), manner, ++server_->versions};
+}
+
+std::string RatesSource::Root() const {
+    return "http://127.0.0.1:" + std::to_string(server_->acceptor.local_endpoint().port());
+}
+
+std::vector<std::string> RatesSource::Targets() const {
+    const std::lock_guard lock(server_->mutex);
+    return server_->targets;
+}
+
+bool RatesSource::WaitForTarget(const std::string& target, std::size_t times) const {
+    std::unique_lock lock(server_->mutex);
+    return server_->requested.wait_for(lock, std::chrono::seconds(20), [&] {
+        return static_cast<std::size_t>(
+                   std::count(server_->targets.begin(), server_->targets.end(), target)) >= times;
+    });
 }
 
 std::string RatesSource::Address() const {
-    return "http://127.0.0.1:" + std::to_string(server_->acceptor.local_endpoint().port()) +
-           "/eurofxref-daily.xml";
+    return Root() + "/eurofxref-daily.xml";
 }
 
 std::vector<std::string> RatesSource::WaitForRequests(std::size_t count) const {

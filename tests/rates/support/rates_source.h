@@ -1,7 +1,8 @@
-// Test support: a rates source on loopback, the stand-in for the ECB's web
+// Test support: a rates source on loopback, the stand-in for a source's web
 // server. It answers every GET with the file it is given, with an ETag, and
 // 304 to a request that names that ETag; or it sends a file cut short, or
-// never answers at all.
+// never answers at all, or answers 404. Files offered for one target (path
+// and query) go to requests of that target alone, as a scripted peer.
 #pragma once
 
 #include <condition_variable>
@@ -22,6 +23,8 @@ enum class SourceManner {
     CutShort,
     // Reads the request and waits, answering nothing, until it ends.
     Silent,
+    // 404 Not Found.
+    Missing,
 };
 
 class RatesSource {
@@ -33,8 +36,17 @@ class RatesSource {
 
     // Thread-safe: what the next requests get; the ETag changes with the file.
     void Offer(std::string file, SourceManner manner = SourceManner::Whole);
+    // Thread-safe: what requests of `target` ("/path?query") get, before
+    // anything Offer gave.
+    void OfferAt(std::string target, std::string file, SourceManner manner = SourceManner::Whole);
     // "http://127.0.0.1:PORT/eurofxref-daily.xml"
     std::string Address() const;
+    // "http://127.0.0.1:PORT"
+    std::string Root() const;
+    // The target of each request so far.
+    std::vector<std::string> Targets() const;
+    // Whether `times` requests of `target` have come within 20 s.
+    bool WaitForTarget(const std::string& target, std::size_t times = 1) const;
     // The If-None-Match of each request so far ("" when it had none), once
     // there are `count` of them or 20 s have passed.
     std::vector<std::string> WaitForRequests(std::size_t count) const;

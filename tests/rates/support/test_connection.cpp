@@ -186,18 +186,39 @@ HttpReply Get(int port, std::string_view target) {
                                  " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
 }
 
+std::string HealthLine(int port) {
+    const std::string body = Get(port, "/healthz").body;
+    return body.substr(0, body.find('\n') + 1);
+}
+
 std::string WaitForServedDate(int port, const std::string& date,
                               std::chrono::milliseconds patience) {
     const auto deadline = std::chrono::steady_clock::now() + patience;
     std::string served;
     do {
-        served = Get(port, "/healthz").body;
+        served = HealthLine(port);
         if (served == "ok " + date + "\n") {
             return date;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     } while (std::chrono::steady_clock::now() < deadline);
     return served;
+}
+
+bool WaitForHealthLine(int port, const std::string& line, std::chrono::milliseconds patience) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    do {
+        const std::string body = Get(port, "/healthz").body;
+        // A whole line's start: the body's, or just after a line end.
+        for (std::size_t at = body.find(line); at != std::string::npos;
+             at = body.find(line, at + 1)) {
+            if (at == 0 || body[at - 1] == '\n') {
+                return true;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
 }
 
 std::string ToolRequest(std::string_view target) {

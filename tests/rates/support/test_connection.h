@@ -76,8 +76,14 @@ HttpReply Get(int port, std::string_view target);
 
 // The date /healthz names, once it is `date` or `patience` ran out (then
 // whatever it named last).
+// The first line of /healthz, "ok DATE\n", with its line end.
+std::string HealthLine(int port);
+
 std::string WaitForServedDate(int port, const std::string& date,
                               std::chrono::milliseconds patience);
+
+// Whether a line of /healthz begins with `line` ("ecb 2026-05-28") within the patience.
+bool WaitForHealthLine(int port, const std::string& line, std::chrono::milliseconds patience);
 
 // The request the tool's client puts on the wire for `target`.
 std::string ToolRequest(std::string_view target);

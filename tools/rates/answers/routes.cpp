@@ -1,6 +1,7 @@
 #include "tools/rates/answers/routes.h"
 
 #include <string>
+#include <utility>
 
 #include "tools/rates/answers/conversion_answer.h"
 #include "tools/rates/answers/query_string.h"
@@ -14,9 +15,38 @@ std::string_view PathOf(std::string_view target) {
     return target.substr(0, target.find('?'));
 }
 
+// A failure's text on one line, however the system worded it.
+std::string OneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\r' || c == '\n') {
+            c = ' ';
+        }
+    }
+    return text;
+}
+
+// "ok DATE", then "follows DIR" on a follower, then a line per source: its name, its newest day
+// ("none" when it has no rates) and, when its last fetch failed, why.
 HttpAnswer AnswerHealthCheck(const ServedRates& served) {
-    const RateBook& book = served.Book();
-    return {200, std::string(kTextContentType), "ok " + book.Date() + "\n"};
+    std::string body = "ok " + served.Book().Date() + "\n";
+    if (served.Health() != nullptr) {
+        if (const std::string followed = served.Health()->Followed(); !followed.empty()) {
+            body += "follows " + followed + "\n";
+        }
+    }
+    for (const RatesSourceFacts& facts : kRatesSourceFacts) {
+        const RateHistory* history = served.History(facts.source);
+        body += std::string(facts.name) + " " +
+                (history != nullptr && !history->Empty() ? history->NewestDate() : "none");
+        if (served.Health() != nullptr) {
+            if (const std::string failure = served.Health()->LastFailure(facts.source);
+                !failure.empty()) {
+                body += " last failure: " + OneLine(failure);
+            }
+        }
+        body += "\n";
+    }
+    return {200, std::string(kTextContentType), std::move(body)};
 }
 
 }  // namespace

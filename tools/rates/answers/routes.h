@@ -11,7 +11,8 @@
 namespace rates {
 
 inline constexpr std::string_view kUpdatePagePath = "/";
-// For load balancers: 200 with "ok" and the date of the rates served.
+// For load balancers: 200 with "ok" and the date of the rates served, then
+// "follows DIR" on an instance that follows a data directory.
 inline constexpr std::string_view kHealthPath = "/healthz";
 inline constexpr std::string_view kTextContentType = "text/plain; charset=utf-8";
 

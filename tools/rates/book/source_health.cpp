@@ -19,4 +19,14 @@ std::string SourceHealth::LastFailure(RatesSource source) const {
     return failures_[IndexOf(source)];
 }
 
+void SourceHealth::SetFollowed(std::string directory) {
+    const std::lock_guard lock(mutex_);
+    followed_ = std::move(directory);
+}
+
+std::string SourceHealth::Followed() const {
+    const std::lock_guard lock(mutex_);
+    return followed_;
+}
+
 }  // namespace rates

@@ -18,9 +18,15 @@ class SourceHealth {
     // Empty when its last fetch went well or none was made.
     std::string LastFailure(RatesSource source) const;
 
+    // The data directory this instance follows (--follow), told once at
+    // start; empty when it follows none.
+    void SetFollowed(std::string directory);
+    std::string Followed() const;
+
   private:
     mutable std::mutex mutex_;
     std::array<std::string, kRatesSourceCount> failures_;
+    std::string followed_;
 };
 
 }  // namespace rates

@@ -4,32 +4,61 @@
 
 namespace rates {
 
-std::optional<std::string> RefusalOf(const RateHistory& fetched, const ServedRates& served) {
+namespace {
+
+std::optional<std::string> NonPositiveRateOf(const RateHistory& fetched) {
     if (fetched.Empty()) {
-        return "no dated rates in it";
+        return std::nullopt;
     }
-    const std::string& date = fetched.NewestDate();
-    if (date < served.NewestDate()) {
-        return "its date " + date + " is older than the " + served.NewestDate() + " served";
-    }
-    // The readers refuse any rate that is no positive decimal of at most 12
-    // whole digits; the day served is looked at once more all the same.
-    const std::optional<PerEuroRates> newest = fetched.RatesOn(date);
-    for (const auto& [code, rate] : *newest) {
-        if (!std::isfinite(rate) || rate <= 0) {
-            return "the rate of " + code + " on " + date + " is no positive number";
-        }
-    }
-    if (const RateHistory* history = served.History()) {
-        if (const std::optional<PerEuroRates> last = history->RatesOn(served.NewestDate())) {
-            for (const auto& [code, rate] : *last) {
-                if (!newest->contains(code)) {
-                    return "it has no rate for " + code + " on " + date;
-                }
+    for (std::optional<std::string> day = fetched.NewestDate(); day;
+         day = fetched.DayOnOrBefore(DaysBefore(*day, 1))) {
+        const std::optional<PerEuroRates> rates = fetched.RatesOn(*day);
+        for (const auto& [code, rate] : *rates) {
+            if (!std::isfinite(rate) || rate <= 0) {
+                return "the rate of " + code + " on " + *day + " is no positive number";
             }
         }
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> RefusalOf(const RateHistory& fetched, const RateHistory* held) {
+    if (fetched.Empty()) {
+        return "no dated rates in it";
+    }
+    const std::string& date = fetched.NewestDate();
+    if (held != nullptr && !held->Empty() && date < held->NewestDate()) {
+        return "its date " + date + " is older than the " + held->NewestDate() + " served";
+    }
+    // The readers refuse any rate that is no positive decimal; every day is
+    // looked at once more all the same.
+    if (std::optional<std::string> refusal = NonPositiveRateOf(fetched)) {
+        return refusal;
+    }
+    if (held != nullptr && !held->Empty()) {
+        const std::optional<PerEuroRates> newest = fetched.RatesOn(date);
+        const std::optional<PerEuroRates> last = held->RatesOn(held->NewestDate());
+        for (const auto& [code, rate] : *last) {
+            if (!newest->contains(code)) {
+                return "it has no rate for " + code + " on " + date;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> RefusalOf(const RateHistory& fetched, const ServedRates& served) {
+    if (!fetched.Empty() && fetched.NewestDate() < served.NewestDate()) {
+        return "its date " + fetched.NewestDate() + " is older than the " + served.NewestDate() +
+               " served";
+    }
+    return RefusalOf(fetched, served.History());
+}
+
+std::optional<std::string> PieceRefusalOf(const RateHistory& fetched) {
+    return NonPositiveRateOf(fetched);
 }
 
 }  // namespace rates

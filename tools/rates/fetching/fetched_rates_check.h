@@ -9,11 +9,18 @@
 
 namespace rates {
 
-// Why `fetched` (read by the same reader as every rates file, so well
-// formed) must not be served after `served`, or nothing when it may: its
-// newest date is older than the one served, a currency of the served
-// newest day has no rate on its newest day, or a rate is not a positive
-// finite number.
+// Why a daily file `fetched` of a source (read by that source's reader, so
+// well formed; its rates as the source quotes them) must not be taken beside
+// `held`, that source's rates taken before (null or empty for none), or
+// nothing when it may: its newest date is older than the newest held, a
+// currency of the newest day held has no rate on its newest day, or a rate
+// is not a positive finite number.
+std::optional<std::string> RefusalOf(const RateHistory& fetched, const RateHistory* held);
+// The same for the ECB's file against the ECB's rates served.
 std::optional<std::string> RefusalOf(const RateHistory& fetched, const ServedRates& served);
+
+// Why a history piece must not be taken: a rate that is not a positive
+// finite number. An empty piece (days the source published nothing) may.
+std::optional<std::string> PieceRefusalOf(const RateHistory& fetched);
 
 }  // namespace rates

@@ -34,6 +34,18 @@ class InternetHandle {
     HINTERNET handle_;
 };
 
+// The user's proxy and its automatic configuration where the system knows
+// them (Windows 8.1 and later); before that WinHttpOpen refuses the access
+// type, and the machine-wide WinHTTP setting is what there is.
+HINTERNET OpenSession() {
+    if (HINTERNET session = WinHttpOpen(L"vantelle-rates", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
+                                        WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0)) {
+        return session;
+    }
+    return WinHttpOpen(L"vantelle-rates", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                       WINHTTP_NO_PROXY_BYPASS, 0);
+}
+
 std::wstring Widened(std::string_view text) {
     if (text.empty()) {
         return {};
@@ -104,9 +116,7 @@ class WinHttpFetcher : public RatesFetcher {
         if (path.empty()) {
             path = L"/";
         }
-        const InternetHandle session(
-            WinHttpOpen(L"vantelle-rates", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                        WINHTTP_NO_PROXY_BYPASS, 0));
+        const InternetHandle session(OpenSession());
         if (!session) {
             result.problem = SystemProblem("WinHttpOpen");
             return result;

@@ -1,144 +1,44 @@
 #include "tools/rates/fetching/rates_keeper.h"
 
-#include <algorithm>
 #include <exception>
 
-#include "tools/rates/fetching/fetched_rates_check.h"
-#include "tools/rates/fetching/saved_rates.h"
-#include "tools/rates/sources/rates_file.h"
+#include "tools/rates/fetching/keeper_core.h"
+#include "tools/rates/sources/source_files.h"
 
 namespace rates {
 
-namespace {
-
-std::string Seconds(std::chrono::milliseconds time) {
-    const auto whole = std::chrono::duration_cast<std::chrono::seconds>(time).count();
-    return std::to_string(std::max<long long>(whole, 1)) + " s";
+std::shared_ptr<const ServedRates> ServeQuoted(const SourceHistories& quoted,
+                                               const std::optional<std::string>& date,
+                                               std::string origin,
+                                               std::shared_ptr<const SourceHealth> health) {
+    SourceHistories perEuro;
+    for (const RatesSourceFacts& facts : kRatesSourceFacts) {
+        const std::shared_ptr<const RateHistory>& history = quoted[IndexOf(facts.source)];
+        if (history == nullptr || history->Empty()) {
+            continue;
+        }
+        if (facts.source == RatesSource::Ecb || facts.source == RatesSource::Snapshots) {
+            perEuro[IndexOf(facts.source)] = history;
+        } else {
+            auto converted = std::make_shared<const RateHistory>(PerEuroOf(facts.source, *history));
+            if (!converted->Empty()) {
+                perEuro[IndexOf(facts.source)] = std::move(converted);
+            }
+        }
+    }
+    return std::make_shared<const ServedRates>(std::move(perEuro), date, std::move(origin),
+                                               std::move(health));
 }
 
-}  // namespace
-
-// What the fetching thread uses. A stop that gives up waiting for the thread
-// leaves it this, and it touches nothing else once `stopping` is set.
-struct RatesKeeper::Shared {
-    KeeperSettings settings;
-    std::unique_ptr<RatesFetcher> fetcher;
-    Publish publish;
-    Current current;
-    Log log;
-
-    // Held while the rates are changed and while the thread looks at
-    // `stopping`; never during a fetch.
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool stopping = false;
-    bool ended = false;
-    std::atomic<bool> cancelled{false};
-
-    // Runs on the fetching thread.
-    void Run() {
-        std::chrono::milliseconds delay{0};
-        std::chrono::milliseconds backoff =
-            std::min<std::chrono::milliseconds>(kFirstRetry, settings.interval);
-        std::unique_lock lock(mutex);
-        while (!stopping) {
-            if (wake.wait_for(lock, delay, [this] { return stopping; })) {
-                break;
-            }
-            FetchRequest request;
-            request.url = settings.source;
-            request.validators = settings.validators;
-            lock.unlock();
-            FetchResult result;
-            try {
-                result = fetcher->Fetch(request, cancelled);
-            } catch (const std::exception& error) {
-                result.problem = error.what();
-            }
-            lock.lock();
-            if (stopping) {
-                break;
-            }
-            bool taken = false;
-            switch (result.outcome) {
-                case FetchOutcome::NotModified:
-                    taken = true;
-                    break;
-                case FetchOutcome::Fetched:
-                    taken = Take(result);
-                    break;
-                case FetchOutcome::Failed:
-                    log("cannot fetch " + settings.source + ": " + result.problem +
-                        "; next try in " + Seconds(backoff));
-                    break;
-            }
-            if (taken) {
-                delay = settings.interval;
-                backoff = std::min<std::chrono::milliseconds>(kFirstRetry, settings.interval);
-            } else {
-                delay = backoff;
-                backoff = std::min(backoff * 2, settings.interval);
-            }
-        }
-        ended = true;
-        wake.notify_all();
-    }
-
-    // Checks, saves and serves a fetched file; false when it was refused.
-    // Called with `mutex` held.
-    bool Take(const FetchResult& result) {
-        const std::shared_ptr<const ServedRates> served = current();
-        try {
-            RateHistory fetched;
-            LoadRatesBytes(result.body, "the file", fetched);
-            if (const std::optional<std::string> refusal = RefusalOf(fetched, *served)) {
-                log("refused " + settings.source + ": " + *refusal + "; still serving " +
-                    served->NewestDate());
-                return false;
-            }
-            auto history = served->History() != nullptr
-                               ? std::make_shared<RateHistory>(*served->History())
-                               : std::make_shared<RateHistory>();
-            history->Merge(fetched);
-            auto fresh = std::make_shared<const ServedRates>(std::move(history), settings.date,
-                                                             settings.source);
-            Save(result, fetched.NewestDate());
-            publish(fresh);
-            log(fresh->Summary());
-            return true;
-        } catch (const std::exception& error) {
-            log("refused " + settings.source + ": " + error.what() + "; still serving " +
-                served->NewestDate());
-            return false;
-        }
-    }
-
-    // A file that cannot be saved is served all the same; only its
-    // validators are forgotten, so the next fetch takes it again.
-    void Save(const FetchResult& result, const std::string& date) {
-        if (!settings.dataDirectory) {
-            settings.validators = result.validators;
-            return;
-        }
-        try {
-            SaveRatesFile(*settings.dataDirectory, result.body, date);
-            SaveValidators(*settings.dataDirectory, {settings.source, date, result.validators});
-            settings.validators = result.validators;
-        } catch (const std::exception& error) {
-            settings.validators = {};
-            log("cannot save the rates of " + date + ": " + error.what());
-        }
-    }
-};
-
-RatesKeeper::RatesKeeper(KeeperSettings settings, std::unique_ptr<RatesFetcher> fetcher,
+RatesKeeper::RatesKeeper(KeeperSettings settings, SourceHistories quoted, MakeFetcher makeFetcher,
                          Publish publish, Current current, Log log)
-    : shared_(std::make_shared<Shared>()) {
-    shared_->settings = std::move(settings);
-    shared_->fetcher = std::move(fetcher);
-    shared_->publish = std::move(publish);
-    shared_->current = std::move(current);
-    shared_->log = std::move(log);
+    : core_(std::make_shared<Core>()) {
+    core_->settings = std::move(settings);
+    core_->quoted = std::move(quoted);
+    core_->publish = std::move(publish);
+    core_->current = std::move(current);
+    core_->log = std::move(log);
+    makeFetcher_ = std::move(makeFetcher);
 }
 
 RatesKeeper::~RatesKeeper() {
@@ -146,46 +46,68 @@ RatesKeeper::~RatesKeeper() {
 }
 
 void RatesKeeper::Start() {
-    if (shared_->settings.source.empty() || shared_->fetcher == nullptr || thread_.joinable()) {
+    if (!threads_.empty() || !makeFetcher_) {
         return;
     }
-    thread_ = std::thread([shared = shared_] { shared->Run(); });
+    for (const RatesSourceFacts& facts : kRatesSourceFacts) {
+        if (!facts.official || core_->settings.addresses[IndexOf(facts.source)].empty()) {
+            continue;
+        }
+        std::unique_ptr<RatesFetcher> fetcher = makeFetcher_();
+        {
+            const std::lock_guard lock(core_->mutex);
+            ++core_->running;
+        }
+        threads_.emplace_back([core = core_, source = facts.source,
+                               fetcher = std::shared_ptr<RatesFetcher>(std::move(fetcher))] {
+            KeepSource(source, core, fetcher);
+            const std::lock_guard lock(core->mutex);
+            --core->running;
+            core->wake.notify_all();
+        });
+    }
 }
 
 void RatesKeeper::Stop() {
     {
-        const std::lock_guard lock(shared_->mutex);
-        shared_->stopping = true;
-        shared_->cancelled = true;
+        const std::lock_guard lock(core_->mutex);
+        core_->stopping = true;
+        core_->cancelled = true;
     }
-    shared_->wake.notify_all();
-    if (!thread_.joinable()) {
+    core_->wake.notify_all();
+    if (threads_.empty()) {
         return;
     }
-    std::unique_lock lock(shared_->mutex);
-    const bool ended = shared_->wake.wait_for(lock, kStopGrace, [this] { return shared_->ended; });
+    std::unique_lock lock(core_->mutex);
+    const bool ended =
+        core_->wake.wait_for(lock, kStopGrace, [this] { return core_->running == 0; });
     lock.unlock();
-    if (ended) {
-        thread_.join();
-    } else {
-        // A fetch that does not give up at once (a system call that waits
-        // out its own time-out) ends on its own; it changes nothing then.
-        thread_.detach();
+    for (std::thread& thread : threads_) {
+        if (ended) {
+            thread.join();
+        } else {
+            // A fetch that does not give up at once (a system call that
+            // waits out its own time-out) ends on its own; it changes
+            // nothing then.
+            thread.detach();
+        }
     }
+    threads_.clear();
 }
 
-void RatesKeeper::Reload(const std::function<std::shared_ptr<const ServedRates>()>& load) {
-    const std::lock_guard lock(shared_->mutex);
-    if (shared_->stopping) {
+void RatesKeeper::Reload(const std::function<KeptRates()>& load) {
+    const std::lock_guard lock(core_->mutex);
+    if (core_->stopping) {
         return;
     }
     try {
-        std::shared_ptr<const ServedRates> fresh = load();
-        shared_->publish(fresh);
-        shared_->log(fresh->Summary());
+        KeptRates fresh = load();
+        core_->quoted = std::move(fresh.quoted);
+        core_->publish(fresh.served);
+        core_->log(fresh.served->Summary());
     } catch (const std::exception& error) {
-        shared_->log("cannot reload the rates: " + std::string(error.what()) + "; still serving " +
-                     shared_->current()->NewestDate());
+        core_->log("cannot reload the rates: " + std::string(error.what()) + "; still serving " +
+                   core_->current()->NewestDate());
     }
 }
 

@@ -1,22 +1,26 @@
-// Keeps the served rates current while the server runs: a thread of its own
-// fetches the source now and then (conditionally), checks what came, saves it
-// in the data directory and puts it in the server's place in one step; a
+// Keeps the served rates current while the server runs: each official
+// source has a thread of its own that fetches its daily file now and then
+// (conditionally) and fills the history it lacks in pieces, checks what came
+// (against its own rates and against the other sources'), saves it in the
+// data directory and puts the rates in the server's place in one step; a
 // reload puts freshly read files there the same way. A request is never kept
-// waiting by any of it, also while the source cannot be reached.
+// waiting by any of it, nor is one source by another, also while a source
+// cannot be reached.
 #pragma once
 
-#include <atomic>
+#include <array>
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "tools/rates/book/rate_sources.h"
 #include "tools/rates/book/served_rates.h"
+#include "tools/rates/book/source_health.h"
 #include "tools/rates/fetching/rates_fetcher.h"
 
 namespace rates {
@@ -29,42 +33,67 @@ inline constexpr std::chrono::seconds kFirstRetry{30};
 inline constexpr std::chrono::seconds kStopGrace{2};
 
 struct KeeperSettings {
-    // http:// or https://; empty for no fetching.
-    std::string source;
+    // Each source's address (http:// or https://); empty for not fetching it.
+    // The snapshots are never fetched.
+    std::array<std::string, kRatesSourceCount> addresses;
     std::chrono::milliseconds interval = kDefaultRefreshInterval;
     // Where fetched files are saved; none for not saving.
     std::optional<std::filesystem::path> dataDirectory;
     // The date served by default (--date); the newest when not given.
     std::optional<std::string> date;
-    FetchValidators validators;
+    // Where every history fill begins; empty for each source's first day.
+    std::string historyFrom;
+    // Told each fetch's outcome, shared by every snapshot served; may be null.
+    std::shared_ptr<SourceHealth> health;
 };
+
+// Every source's rates as the source quotes them (Norges Bank: kroner per
+// unit; the Bank of Russia: roubles per unit), and the snapshot served
+// from them.
+struct KeptRates {
+    SourceHistories quoted;
+    std::shared_ptr<const ServedRates> served;
+};
+
+// The snapshot of `quoted`: each source's rates turned into units per euro
+// through its own euro quote. Throws std::invalid_argument when no source
+// has rates.
+std::shared_ptr<const ServedRates> ServeQuoted(const SourceHistories& quoted,
+                                               const std::optional<std::string>& date,
+                                               std::string origin,
+                                               std::shared_ptr<const SourceHealth> health);
 
 class RatesKeeper {
   public:
     using Publish = std::function<void(std::shared_ptr<const ServedRates>)>;
     using Current = std::function<std::shared_ptr<const ServedRates>()>;
     using Log = std::function<void(const std::string&)>;
+    // A fetcher for one source's thread.
+    using MakeFetcher = std::function<std::unique_ptr<RatesFetcher>()>;
 
+    // `quoted` are the rates served at start, as each source quotes them.
     // `publish` and `current` reach the server; `log` takes one line at a
     // time. None of them is called once Stop has returned.
-    RatesKeeper(KeeperSettings settings, std::unique_ptr<RatesFetcher> fetcher, Publish publish,
-                Current current, Log log);
+    RatesKeeper(KeeperSettings settings, SourceHistories quoted, MakeFetcher makeFetcher,
+                Publish publish, Current current, Log log);
     ~RatesKeeper();
     RatesKeeper(const RatesKeeper&) = delete;
     RatesKeeper& operator=(const RatesKeeper&) = delete;
 
-    // Starts fetching, the first time at once; nothing without a source.
+    // Starts fetching each source with an address, the first time at once.
     void Start();
-    // Ends the fetching; a fetch in flight is given up.
+    // Ends the fetching; fetches in flight are given up.
     void Stop();
     // Serves what `load` gives, in turn with the fetches; when it throws,
     // the rates stay as they are and the log says why.
-    void Reload(const std::function<std::shared_ptr<const ServedRates>()>& load);
+    void Reload(const std::function<KeptRates()>& load);
+
+    struct Core;
 
   private:
-    struct Shared;
-    std::shared_ptr<Shared> shared_;
-    std::thread thread_;
+    std::shared_ptr<Core> core_;
+    MakeFetcher makeFetcher_;
+    std::vector<std::thread> threads_;
 };
 
 }  // namespace rates

@@ -5,6 +5,7 @@
 
 #include "tools/rates/answers/update_page.h"
 #include "tools/rates/book/daily_rates.h"
+#include "tools/rates/fetching/source_requests.h"
 #include "tools/rates/server/server_limits.h"
 
 namespace rates {
@@ -59,6 +60,42 @@ std::optional<std::chrono::seconds> ParseRefresh(std::string_view text) {
     return seconds;
 }
 
+// --source URL|none, or --source NAME=URL|none for one source by its name.
+std::optional<UsageError> ApplySource(std::string_view value, Options& options) {
+    if (value == "none") {
+        for (std::string& address : options.sources) {
+            address.clear();
+        }
+        return std::nullopt;
+    }
+    const std::size_t eq = value.find('=');
+    const std::size_t colon = value.find(':');
+    if (eq != std::string_view::npos && (colon == std::string_view::npos || eq < colon)) {
+        const std::string_view name = value.substr(0, eq);
+        const std::string_view address = value.substr(eq + 1);
+        for (const RatesSourceFacts& facts : kRatesSourceFacts) {
+            if (facts.official && facts.name == name) {
+                if (address == "none") {
+                    options.sources[IndexOf(facts.source)].clear();
+                } else if (IsSourceAddress(address)) {
+                    options.sources[IndexOf(facts.source)] = std::string(address);
+                } else {
+                    return UsageError{"--source " + std::string(name) +
+                                      "= wants an http:// or https:// address, or none"};
+                }
+                return std::nullopt;
+            }
+        }
+        return UsageError{"--source names ecb, norges-bank or bank-of-russia, not '" +
+                          std::string(name) + "'"};
+    }
+    if (!IsSourceAddress(value)) {
+        return UsageError{"--source wants an http:// or https:// address, or none"};
+    }
+    options.sources[IndexOf(RatesSource::Ecb)] = std::string(value);
+    return std::nullopt;
+}
+
 std::optional<UsageError> Apply(std::string_view name, std::string_view value, Options& options) {
     if (name == "--listen") {
         const std::optional<ListenAddress> address = ParseListenAddress(value);
@@ -89,13 +126,7 @@ std::optional<UsageError> Apply(std::string_view name, std::string_view value, O
         }
         options.threads = *threads;
     } else if (name == "--source") {
-        if (value == "none") {
-            options.source.clear();
-        } else if (IsSourceAddress(value)) {
-            options.source = std::string(value);
-        } else {
-            return UsageError{"--source wants an http:// or https:// address, or none"};
-        }
+        return ApplySource(value, options);
     } else if (name == "--refresh") {
         const std::optional<std::chrono::seconds> refresh = ParseRefresh(value);
         if (!refresh) {
@@ -120,6 +151,14 @@ bool TakesValue(std::string_view name) {
 
 }  // namespace
 
+std::array<std::string, kRatesSourceCount> DefaultSourceAddresses() {
+    std::array<std::string, kRatesSourceCount> addresses;
+    addresses[IndexOf(RatesSource::Ecb)] = std::string(kEcbDailyAddress);
+    addresses[IndexOf(RatesSource::NorgesBank)] = std::string(kNorgesBankAddress);
+    addresses[IndexOf(RatesSource::BankOfRussia)] = std::string(kBankOfRussiaAddress);
+    return addresses;
+}
+
 std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string>& arguments) {
     Options options;
     options.latestVersion = std::string(kDefaultLatestVersion);
@@ -131,6 +170,10 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string
         }
         if (argument.name == "--check" && !argument.inlineValue) {
             options.check = true;
+            continue;
+        }
+        if (argument.name == "--follow" && !argument.inlineValue) {
+            options.follow = true;
             continue;
         }
         if (argument.name == "--windowless" && !argument.inlineValue) {
@@ -156,24 +199,32 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string
             return *error;
         }
     }
-    if (options.stop && (options.windowless || options.check)) {
+    if (options.stop && (options.windowless || options.check || options.follow)) {
         return UsageError{"--stop goes alone"};
+    }
+    if (options.follow && std::any_of(options.sources.begin(), options.sources.end(),
+                                      [](const std::string& source) { return !source.empty(); })) {
+        return UsageError{
+            "--follow goes with --source none: one instance fetches, the others follow"};
     }
     return options;
 }
 
 std::string UsageText() {
     return "usage: vantelle-rates [--listen HOST:PORT] [--rates FILE]... [--date YYYY-MM-DD]\n"
-           "                      [--source URL|none] [--refresh SECONDS] [--data-dir DIR]\n"
+           "                      [--source [NAME=]URL|none]... [--refresh SECONDS]\n"
+           "                      [--data-dir DIR]\n"
            "                      [--latest-version VERSION] [--threads N] [--check]\n"
-           "                      [--windowless]\n"
+           "                      [--follow] [--windowless]\n"
            "       vantelle-rates --stop\n"
            "\n"
-           "Serves currency conversions from the ECB euro reference rates over HTTP:\n"
+           "Serves currency conversions from the reference rates of the ECB, Norges Bank\n"
+           "and the Bank of Russia (and shipped snapshots for what none has) over HTTP:\n"
            "  GET /microservice/currency?fromCurrency=CNY&toCurrency=USD&amount=100\n"
            "  GET /microservice/currency?...&date=2015-04-24   (the rates of that day)\n"
            "  GET /?qq=Quorrel1.01.20150422   (the update page)\n"
-           "  GET /healthz                    (\"ok\" and the date served, for load balancers)\n"
+           "  GET /healthz                    (\"ok\" and the date served, for load balancers,\n"
+           "                                  then each source's newest day and last failure)\n"
            "\n"
            "  --listen HOST:PORT      where to listen (default 127.0.0.1:8631; port 0 for any\n"
            "                          free port, which is then printed)\n"
@@ -185,11 +236,17 @@ std::string UsageText() {
            "                          there when it is there)\n"
            "  --date YYYY-MM-DD       serve the rates of this date when a request names\n"
            "                          none (default: the newest)\n"
-           "  --source URL            where newer rates are fetched from while serving, or\n"
-           "                          none for nowhere (default: the ECB's daily file,\n"
-           "                          " +
+           "  --source NAME=URL|none  where the source NAME (ecb, norges-bank,\n"
+           "                          bank-of-russia) is fetched from while serving, or\n"
+           "                          none for not at all; repeatable. A bare URL is the\n"
+           "                          ECB's; none alone turns every source off. Defaults:\n"
+           "                          ecb " +
            std::string(kEcbDailyAddress) +
-           ")\n"
+           "\n"
+           "                          norges-bank https://data.norges-bank.no/api/data/EXR/...\n"
+           "                          bank-of-russia " +
+           std::string(kBankOfRussiaAddress) +
+           "\n"
            "  --refresh SECONDS       how often the source is looked at (default 3600)\n"
            "  --data-dir DIR          where fetched rates are kept and read at start\n"
            "                          (default $XDG_DATA_HOME/vantelle, else\n"
@@ -200,6 +257,9 @@ std::string UsageText() {
            ")\n"
            "  --threads N             threads serving the connections (default: one per\n"
            "                          processor core)\n"
+           "  --follow                with --source none: take up within a few seconds\n"
+           "                          every file that another instance fetching into the\n"
+           "                          same --data-dir saves there (/healthz says so)\n"
            "  --check                 load the rates, say what would be served, and end\n"
            "  --windowless            run without a console (as vantelle-start starts it at\n"
            "                          logon): log to vantelle-rates.log in the data folder\n"

@@ -1,6 +1,7 @@
 // The command line of vantelle-rates.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "tools/rates/book/rate_sources.h"
 #include "tools/rates/server/listen_address.h"
 
 namespace rates {
@@ -19,6 +21,9 @@ inline constexpr std::string_view kEcbDailyAddress =
 // --refresh: from a second to a week.
 inline constexpr std::chrono::seconds kMaxRefreshInterval{7 * 24 * 3600};
 
+// The public address of each official source; none for the snapshots.
+std::array<std::string, kRatesSourceCount> DefaultSourceAddresses();
+
 struct Options {
     ListenAddress listen;
     // In the order given; empty means the files that ship with the service.
@@ -28,13 +33,18 @@ struct Options {
     std::string latestVersion;
     // Threads that serve the connections; 0 for one per processor core.
     std::size_t threads = 0;
-    // Where newer rates are fetched from; empty for nowhere (--source none).
-    std::string source = std::string(kEcbDailyAddress);
+    // Where each source's newer rates are fetched from, by RatesSource;
+    // empty for not at all (--source NAME=none; --source none for every
+    // source). The snapshots are never fetched.
+    std::array<std::string, kRatesSourceCount> sources = DefaultSourceAddresses();
     // How often the source is looked at.
     std::chrono::seconds refresh{3600};
     // Where fetched rates are kept; the system's place for the user's data
     // when not given.
     std::optional<std::string> dataDirectory;
+    // Take up the files that another instance saves in the data directory
+    // (with --source none).
+    bool follow = false;
     // Load the rates, say what would be served, and end.
     bool check = false;
     // Run without a console: log to a file in the data directory, one such

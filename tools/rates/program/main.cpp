@@ -1,5 +1,6 @@
 // vantelle-rates: the companion conversion service of the tool.
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -15,6 +16,8 @@
 #include "tools/rates/book/rate_book.h"
 #include "tools/rates/book/rate_history.h"
 #include "tools/rates/book/served_rates.h"
+#include "tools/rates/book/source_health.h"
+#include "tools/rates/fetching/data_directory_follower.h"
 #include "tools/rates/fetching/rates_fetcher.h"
 #include "tools/rates/fetching/rates_keeper.h"
 #include "tools/rates/fetching/saved_rates.h"
@@ -27,6 +30,7 @@
 #include "tools/rates/server/rates_server.h"
 #include "tools/rates/sources/default_rates_files.h"
 #include "tools/rates/sources/rates_file.h"
+#include "tools/rates/sources/source_files.h"
 
 namespace {
 
@@ -39,56 +43,94 @@ void Say(const std::string& text) {
     std::fprintf(stderr, "vantelle-rates: %s\n", text.c_str());
 }
 
+std::string Utf8(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
+
 // The rates files given, or the shipped ones, then the files fetched before
 // and kept in the data directory; later files win for the same date. The
 // origin named is the file that brought the newest day.
 struct LoadedRates {
-    std::shared_ptr<rates::RateHistory> history = std::make_shared<rates::RateHistory>();
+    std::array<std::shared_ptr<rates::RateHistory>, rates::kRatesSourceCount> quoted;
+    std::string newest;
     std::string origin;
-};
 
-void LoadInto(const std::filesystem::path& file, LoadedRates& loaded) {
-    const std::string before = loaded.history->Empty() ? "" : loaded.history->NewestDate();
-    rates::LoadRatesFile(file, *loaded.history);
-    if (loaded.history->NewestDate() > before) {
-        loaded.origin = rates::DisplayName(file);
+    LoadedRates() {
+        for (std::shared_ptr<rates::RateHistory>& history : quoted) {
+            history = std::make_shared<rates::RateHistory>();
+        }
     }
-}
+
+    void Noted(const rates::RateHistory& history, const std::filesystem::path& file) {
+        if (!history.Empty() && history.NewestDate() > newest) {
+            newest = history.NewestDate();
+            origin = rates::DisplayName(file);
+        }
+    }
+};
 
 // A saved file that cannot be read is passed over (the rates given and the
 // other saved files are still served), with a line saying so.
-void LoadSavedInto(const std::filesystem::path& directory, LoadedRates& loaded) {
-    for (const std::filesystem::path& file : rates::SavedRatesFiles(directory)) {
+void LoadSavedInto(const std::filesystem::path& directory, rates::RatesSource source,
+                   LoadedRates& loaded) {
+    rates::RateHistory& history = *loaded.quoted[rates::IndexOf(source)];
+    for (const std::filesystem::path& file : rates::SavedRatesFiles(directory, source)) {
         rates::RateHistory saved;
         try {
-            rates::LoadRatesFile(file, saved);
+            rates::LoadSourceFile(source, file, saved);
         } catch (const rates::RatesFileError& error) {
             Say(std::string(error.what()) + "; passed over");
             continue;
         }
-        const std::string before = loaded.history->NewestDate();
-        loaded.history->Merge(saved);
-        if (loaded.history->NewestDate() > before) {
-            loaded.origin = rates::DisplayName(file);
-        }
+        history.Merge(saved);
+        loaded.Noted(history, file);
     }
 }
 
-std::shared_ptr<const rates::ServedRates> LoadRates(
-    const rates::Options& options, const std::optional<std::filesystem::path>& dataDirectory) {
+// The snapshots shipped beside the program, read for what no bank has; a
+// service without them still serves the banks' rates.
+void LoadSnapshotsInto(LoadedRates& loaded) {
+    const std::filesystem::path file = rates::ProgramDirectory() / rates::kShippedSnapshotsFile;
+    rates::RateHistory& snapshots = *loaded.quoted[rates::IndexOf(rates::RatesSource::Snapshots)];
+    try {
+        rates::LoadSourceFile(rates::RatesSource::Snapshots, file, snapshots);
+    } catch (const rates::RatesFileError& error) {
+        Say(std::string(error.what()) + "; served without the snapshots");
+        return;
+    }
+    loaded.Noted(snapshots, file);
+}
+
+rates::KeptRates LoadRates(const rates::Options& options,
+                           const std::optional<std::filesystem::path>& dataDirectory,
+                           const std::shared_ptr<const rates::SourceHealth>& health) {
     std::vector<std::filesystem::path> files(options.ratesFiles.begin(), options.ratesFiles.end());
     if (files.empty()) {
         files = rates::DefaultRatesFiles(rates::ProgramDirectory());
     }
     LoadedRates loaded;
+    rates::RateHistory& ecb = *loaded.quoted[rates::IndexOf(rates::RatesSource::Ecb)];
     for (const std::filesystem::path& file : files) {
-        LoadInto(file, loaded);
+        rates::LoadRatesFile(file, ecb);
+        loaded.Noted(ecb, file);
     }
+    LoadSnapshotsInto(loaded);
     if (dataDirectory) {
-        LoadSavedInto(*dataDirectory, loaded);
+        for (const rates::RatesSourceFacts& facts : rates::kRatesSourceFacts) {
+            if (facts.official) {
+                LoadSavedInto(*dataDirectory, facts.source, loaded);
+            }
+        }
     }
-    return std::make_shared<const rates::ServedRates>(std::move(loaded.history), options.date,
-                                                      loaded.origin);
+    rates::KeptRates kept;
+    for (std::size_t source = 0; source < rates::kRatesSourceCount; ++source) {
+        if (!loaded.quoted[source]->Empty()) {
+            kept.quoted[source] = std::move(loaded.quoted[source]);
+        }
+    }
+    kept.served = rates::ServeQuoted(kept.quoted, options.date, loaded.origin, health);
+    return kept;
 }
 
 std::optional<std::filesystem::path> DataDirectory(const rates::Options& options) {
@@ -101,20 +143,6 @@ std::optional<std::filesystem::path> DataDirectory(const rates::Options& options
         Say(std::string(error.what()) + "; fetched rates are not kept");
         return std::nullopt;
     }
-}
-
-// The validators of the saved file, when they are of this source and of
-// the day served: else the source is asked for its file unconditionally.
-rates::FetchValidators ValidatorsFor(const std::optional<std::filesystem::path>& dataDirectory,
-                                     const std::string& source, const rates::ServedRates& served) {
-    if (!dataDirectory) {
-        return {};
-    }
-    const std::optional<rates::SavedValidators> saved = rates::LoadValidators(*dataDirectory);
-    if (!saved || saved->source != source || saved->date != served.NewestDate()) {
-        return {};
-    }
-    return saved->validators;
 }
 
 rates::ServerSettings Settings(const rates::Options& options) {
@@ -160,36 +188,43 @@ int Serve(const rates::Options& options) {
         }
         rates::SendErrorsToFile(rates::PrepareLogFile(*dataDirectory));
     }
-    std::shared_ptr<const rates::ServedRates> served = LoadRates(options, dataDirectory);
+    const auto health = std::make_shared<rates::SourceHealth>();
+    // The first look at the followed directory comes before the rates are
+    // read, so that a file saved in between is taken up all the same.
+    std::unique_ptr<rates::DataDirectoryFollower> follower;
+    if (options.follow && !options.check) {
+        if (!dataDirectory) {
+            throw std::runtime_error("no data folder to follow");
+        }
+        health->SetFollowed(Utf8(*dataDirectory));
+        follower = std::make_unique<rates::DataDirectoryFollower>(
+            *dataDirectory, [](const std::string& line) { Say(line); });
+    }
+    const auto load = [&options, &dataDirectory, &health] {
+        return LoadRates(options, dataDirectory, health);
+    };
+    rates::KeptRates kept = load();
     if (options.check) {
-        Say(served->Summary());
+        Say(kept.served->Summary());
         return 0;
     }
     rates::KeeperSettings keeping;
-    keeping.source = options.source;
+    keeping.addresses = options.sources;
     keeping.interval = options.refresh;
     keeping.dataDirectory = dataDirectory;
     keeping.date = options.date;
-    keeping.validators = ValidatorsFor(dataDirectory, options.source, *served);
-    const std::string summary = served->Summary();
+    keeping.health = health;
+    const std::string summary = kept.served->Summary();
     rates::LogWriter log(stderr);
-    rates::RatesServer server(std::move(served), options.latestVersion, log.Sink(),
-                              Settings(options));
-    std::unique_ptr<rates::RatesFetcher> fetcher;
-    if (!options.source.empty()) {
-        fetcher = rates::MakeRatesFetcher();
-    }
+    rates::RatesServer server(kept.served, options.latestVersion, log.Sink(), Settings(options));
     rates::RatesKeeper keeper(
-        std::move(keeping), std::move(fetcher),
+        std::move(keeping), std::move(kept.quoted), [] { return rates::MakeRatesFetcher(); },
         [&server](std::shared_ptr<const rates::ServedRates> rates) {
             server.Publish(std::move(rates));
         },
         [&server] { return server.Served(); }, [](const std::string& line) { Say(line); });
-    const rates::StopSignals signals(
-        [&server] { server.Stop(); },
-        [&keeper, &options, &dataDirectory] {
-            keeper.Reload([&] { return LoadRates(options, dataDirectory); });
-        });
+    const rates::StopSignals signals([&server] { server.Stop(); },
+                                     [&keeper, &load] { keeper.Reload(load); });
     std::unique_ptr<rates::WindowlessSession> session;
     if (options.windowless) {
         session = std::make_unique<rates::WindowlessSession>([&server] { server.Stop(); });
@@ -199,7 +234,18 @@ int Serve(const rates::Options& options) {
     Say(summary);
     Say("listening on http://" + rates::FormatListenAddress(bound) + "/");
     keeper.Start();
+    // Held here, so that it ends before the keeper that it reloads through.
+    const std::unique_ptr<rates::DataDirectoryFollower> following = std::move(follower);
+    if (following) {
+        Say("following " + Utf8(following->Directory()) +
+            ": files saved there are taken up within " +
+            std::to_string(rates::kFollowInterval.count() / 1000) + " s");
+        following->Start([&keeper, &load] { keeper.Reload(load); });
+    }
     server.Run();
+    if (following) {
+        following->Stop();
+    }
     keeper.Stop();
     log.Flush();
     Say("stopped");

@@ -11,6 +11,9 @@
 namespace rates {
 
 inline constexpr std::string_view kShippedRatesFile = "eurofxref-hist.csv.gz";
+// The aggregated snapshots shipped beside it (RatesSource::Snapshots), read
+// with LoadSourceFile: only for what no central bank has near the day.
+inline constexpr std::string_view kShippedSnapshotsFile = "currency-snapshots.csv.gz";
 inline constexpr std::string_view kDownloadedRatesFile = "eurofxref-daily.xml";
 
 // The shipped file, whether it is there or not (its absence is an error

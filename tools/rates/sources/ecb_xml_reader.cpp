@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/rates/book/decimal_text.h"
+#include "tools/rates/sources/xml_scanner.h"
 
 namespace rates {
 
@@ -14,187 +15,19 @@ namespace {
 // Elements nested deeper than this are no ECB file.
 constexpr size_t kMaxDepth = 32;
 
-struct Attribute {
-    std::string_view name;
-    std::string_view value;
-};
-
-struct Tag {
-    enum class Kind { Start, End, Empty };
-    Kind kind = Kind::Start;
-    std::string_view name;
-    std::vector<Attribute> attributes;
-
-    std::optional<std::string_view> Find(std::string_view attribute) const {
-        for (const Attribute& a : attributes) {
-            if (a.name == attribute) {
-                return a.value;
-            }
-        }
-        return std::nullopt;
-    }
-    // The name without its namespace prefix.
-    std::string_view LocalName() const {
-        const size_t colon = name.find(':');
-        return colon == std::string_view::npos ? name : name.substr(colon + 1);
-    }
-};
-
-bool IsXmlSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-// Walks the document tag by tag. Character data, the XML declaration,
-// processing instructions and comments are stepped over; the ECB files carry
-// nothing of interest outside the Cube attributes.
-class XmlScanner {
-  public:
-    explicit XmlScanner(std::string_view text) : text_(text) {
-        if (text_.starts_with("\xEF\xBB\xBF")) {
-            pos_ = 3;
-        }
-    }
-
-    std::optional<Tag> Next() {
-        while (true) {
-            pos_ = text_.find('<', pos_);
-            if (pos_ == std::string_view::npos) {
-                pos_ = text_.size();
-                return std::nullopt;
-            }
-            tagStart_ = pos_;
-            const std::string_view rest = text_.substr(pos_);
-            if (rest.starts_with("<?")) {
-                SkipPast("?>", "processing instruction");
-            } else if (rest.starts_with("<!--")) {
-                SkipPast("-->", "comment");
-            } else if (rest.starts_with("<!")) {
-                Fail("DOCTYPE and CDATA sections are not accepted");
-            } else {
-                return ReadTag();
-            }
-        }
-    }
-
-    [[noreturn]] void Fail(const std::string& message) const {
-        const auto begin = text_.begin();
-        const auto at = begin + static_cast<std::ptrdiff_t>(std::min(tagStart_, text_.size()));
-        throw RatesFormatError(static_cast<size_t>(std::count(begin, at, '\n')) + 1, message);
-    }
-
-  private:
-    void SkipPast(std::string_view terminator, const char* what) {
-        const size_t end = text_.find(terminator, pos_ + 2);
-        if (end == std::string_view::npos) {
-            Fail(std::string("unterminated ") + what);
-        }
-        pos_ = end + terminator.size();
-    }
-
-    bool AtEnd() const { return pos_ >= text_.size(); }
-    char Peek() const { return text_[pos_]; }
-
-    void SkipSpace() {
-        while (!AtEnd() && IsXmlSpace(Peek())) {
-            ++pos_;
-        }
-    }
-
-    std::string_view ReadName() {
-        const size_t start = pos_;
-        while (!AtEnd() && !IsXmlSpace(Peek()) && Peek() != '/' && Peek() != '>' && Peek() != '=' &&
-               Peek() != '<') {
-            ++pos_;
-        }
-        if (pos_ == start) {
-            Fail("a tag or attribute without a name");
-        }
-        return text_.substr(start, pos_ - start);
-    }
-
-    Tag ReadTag() {
-        Tag tag;
-        ++pos_;
-        if (!AtEnd() && Peek() == '/') {
-            ++pos_;
-            tag.kind = Tag::Kind::End;
-            tag.name = ReadName();
-            SkipSpace();
-            Expect('>');
-            return tag;
-        }
-        tag.name = ReadName();
-        while (true) {
-            const bool spaced = !AtEnd() && IsXmlSpace(Peek());
-            SkipSpace();
-            if (AtEnd()) {
-                Fail("unterminated tag");
-            }
-            if (Peek() == '>') {
-                ++pos_;
-                return tag;
-            }
-            if (Peek() == '/') {
-                ++pos_;
-                Expect('>');
-                tag.kind = Tag::Kind::Empty;
-                return tag;
-            }
-            if (!spaced) {
-                Fail("attributes must be separated by white space");
-            }
-            tag.attributes.push_back(ReadAttribute());
-        }
-    }
-
-    Attribute ReadAttribute() {
-        Attribute attribute;
-        attribute.name = ReadName();
-        SkipSpace();
-        Expect('=');
-        SkipSpace();
-        if (AtEnd() || (Peek() != '\'' && Peek() != '"')) {
-            Fail("an attribute value must be quoted");
-        }
-        const char quote = Peek();
-        const size_t start = ++pos_;
-        const size_t end = text_.find(quote, start);
-        if (end == std::string_view::npos) {
-            Fail("unterminated attribute value");
-        }
-        attribute.value = text_.substr(start, end - start);
-        if (attribute.value.find('<') != std::string_view::npos) {
-            Fail("'<' inside an attribute value");
-        }
-        pos_ = end + 1;
-        return attribute;
-    }
-
-    void Expect(char c) {
-        if (AtEnd() || Peek() != c) {
-            Fail(std::string("expected '") + c + "'");
-        }
-        ++pos_;
-    }
-
-    std::string_view text_;
-    size_t pos_ = 0;
-    size_t tagStart_ = 0;
-};
-
 class CubeCollector {
   public:
     explicit CubeCollector(XmlScanner& scanner) : scanner_(scanner) {}
 
-    void Take(const Tag& tag) {
-        if (tag.kind == Tag::Kind::End) {
+    void Take(const XmlTag& tag) {
+        if (tag.kind == XmlTag::Kind::End) {
             Close(tag.name);
             return;
         }
         if (tag.LocalName() == "Cube") {
             TakeCube(tag);
         }
-        if (tag.kind == Tag::Kind::Start) {
+        if (tag.kind == XmlTag::Kind::Start) {
             if (open_.size() == kMaxDepth) {
                 scanner_.Fail("elements nested too deeply");
             }
@@ -212,7 +45,7 @@ class CubeCollector {
     }
 
   private:
-    void TakeCube(const Tag& tag) {
+    void TakeCube(const XmlTag& tag) {
         const std::optional<std::string_view> time = tag.Find("time");
         const std::optional<std::string_view> currency = tag.Find("currency");
         const std::optional<std::string_view> rate = tag.Find("rate");
@@ -281,7 +114,7 @@ class CubeCollector {
 std::vector<DailyRates> ReadEcbXml(std::string_view text) {
     XmlScanner scanner(text);
     CubeCollector collector(scanner);
-    while (const std::optional<Tag> tag = scanner.Next()) {
+    while (const std::optional<XmlTag> tag = scanner.Next()) {
         collector.Take(*tag);
     }
     return collector.Finish();

@@ -1,0 +1,24 @@
+// Norges Bank's CSV (format=csvdata, or the semicolon form), packed with gzip or not, through
+// LoadSourceBytes, and the rates taken turned into units per euro. A refusal is fine; a crash, a
+// sanitizer report, another exception or an unsound rate, quoted or per euro, is a finding.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "fuzz/rates/rates_fuzz_checks.h"
+#include "tools/rates/sources/rates_file.h"
+#include "tools/rates/sources/source_files.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    rates::RateHistory quoted;
+    try {
+        rates::LoadSourceBytes(rates::RatesSource::NorgesBank, bytes, "input", quoted);
+    } catch (const rates::RatesFileError&) {
+        fuzzing::Require(quoted.Empty());
+        return 0;
+    }
+    fuzzing::RequireSoundRates(quoted);
+    fuzzing::RequireSoundRates(rates::PerEuroOf(rates::RatesSource::NorgesBank, quoted));
+    return 0;
+}

@@ -1,0 +1,118 @@
+// What the tests of the kept sources share: a keeper of loopback sources on
+// the rates a loopback server serves, its log lines, the snapshots it
+// published, and a source's rate of a day in a snapshot.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "tests/rates/support/loopback_server.h"
+#include "tests/rates/support/rates_source.h"
+#include "tests/rates/support/test_connection.h"
+#include "tools/rates/fetching/rates_keeper.h"
+
+namespace rates::keeper_testing {
+
+using testing_support::ScratchDirectory;
+
+inline constexpr std::chrono::seconds kPatience{20};
+inline constexpr const char* kDay = "2026-05-28";
+
+class LogLines {
+  public:
+    RatesKeeper::Log Sink() {
+        return [this](const std::string& line) {
+            {
+                const std::lock_guard lock(mutex_);
+                lines_.push_back(line);
+            }
+            logged_.notify_all();
+        };
+    }
+    bool WaitFor(const std::string& text) {
+        std::unique_lock lock(mutex_);
+        return logged_.wait_for(lock, kPatience, [&] {
+            return std::any_of(lines_.begin(), lines_.end(), [&](const std::string& line) {
+                return line.find(text) != std::string::npos;
+            });
+        });
+    }
+    std::string All() {
+        const std::lock_guard lock(mutex_);
+        std::string all;
+        for (const std::string& line : lines_) {
+            all += line + "\n";
+        }
+        return all;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable logged_;
+    std::vector<std::string> lines_;
+};
+
+class SourceKeepersTest : public testing::Test {
+  protected:
+    // A keeper of the sources given addresses, on the rates `server` serves.
+    std::unique_ptr<RatesKeeper> Keeper(testing_support::LoopbackServer& server,
+                                        std::array<std::string, kRatesSourceCount> addresses,
+                                        std::string historyFrom = kDay) {
+        KeeperSettings settings;
+        settings.addresses = std::move(addresses);
+        settings.interval = std::chrono::milliseconds(200);
+        settings.dataDirectory = data_.Path();
+        settings.historyFrom = std::move(historyFrom);
+        settings.health = health_;
+        RatesServer& rates = server.Server();
+        return std::make_unique<RatesKeeper>(
+            settings, rates.Served()->Sources(), [] { return MakeRatesFetcher(); },
+            [this, &rates](std::shared_ptr<const ServedRates> fresh) {
+                {
+                    const std::lock_guard lock(publishedMutex_);
+                    published_.push_back(fresh);
+                }
+                rates.Publish(std::move(fresh));
+            },
+            [&rates] { return rates.Served(); }, log_.Sink());
+    }
+
+    // Every snapshot the keepers published, in the order they did.
+    std::vector<std::shared_ptr<const ServedRates>> Published() {
+        const std::lock_guard lock(publishedMutex_);
+        return published_;
+    }
+
+    static std::array<std::string, kRatesSourceCount> Addresses(const std::string& ecb,
+                                                                const std::string& norway,
+                                                                const std::string& russia) {
+        return {ecb, norway, russia, ""};
+    }
+
+    ScratchDirectory data_;
+    LogLines log_;
+    std::shared_ptr<SourceHealth> health_ = std::make_shared<SourceHealth>();
+
+  private:
+    std::mutex publishedMutex_;
+    std::vector<std::shared_ptr<const ServedRates>> published_;
+};
+
+inline double RateOf(const ServedRates& served, RatesSource source, const std::string& code,
+                     const std::string& day = kDay) {
+    const RateHistory* history = served.History(source);
+    if (history == nullptr || !history->RatesOn(day) || !history->RatesOn(day)->contains(code)) {
+        return 0;
+    }
+    return history->RatesOn(day)->at(code);
+}
+
+}  // namespace rates::keeper_testing

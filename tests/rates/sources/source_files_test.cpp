@@ -1,0 +1,163 @@
+#include "tools/rates/sources/source_files.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "conversion/currency_catalogue.h"
+#include "tests/rates/sources/fixture_bytes.h"
+#include "tools/rates/sources/rates_file.h"
+
+namespace rates {
+namespace {
+
+using testing_support::FixtureBytes;
+using testing_support::FixturePath;
+using testing_support::Gzip;
+
+constexpr const char* kNorgesBankReply = "norges-bank-2026-03-16-to-24.csv";
+constexpr const char* kBankOfRussiaDaily = "bank-of-russia-daily-2026-04-25.xml";
+constexpr const char* kEuroSeries = "bank-of-russia-dynamic-R01239-2026-03-01-to-05.xml";
+constexpr const char* kDongSeries = "bank-of-russia-dynamic-R01150-2026-03-01-to-05.xml";
+
+double RateOf(const RateHistory& history, const std::string& date, const std::string& code) {
+    const std::optional<PerEuroRates> rates = history.RatesOn(date);
+    if (!rates || !rates->contains(code)) {
+        ADD_FAILURE() << "no " << code << " on " << date;
+        return 0;
+    }
+    return rates->at(code);
+}
+
+// Each source's file read by its reader, from the disk or from memory,
+// packed or not, gives the rates as the source quotes them.
+TEST(SourceFilesTest, ReadsEachSourcesFilePackedOrNot) {
+    const struct {
+        RatesSource source;
+        const char* file;
+        const char* date;
+        const char* code;
+        double quoted;
+    } cases[] = {
+        {RatesSource::Ecb, "eurofxref-daily.xml", "2026-05-28", "USD", 1.1617},
+        {RatesSource::NorgesBank, kNorgesBankReply, "2026-03-24", "TWD", 30.329 / 100},
+        {RatesSource::BankOfRussia, kBankOfRussiaDaily, "2026-04-25", "EGP", 14.3507 / 10},
+        {RatesSource::BankOfRussia, kDongSeries, "2026-03-04", "VND", 30.9867 / 10000},
+    };
+    for (const auto& c : cases) {
+        const std::string bytes = FixtureBytes(c.file);
+        RateHistory fromFile;
+        LoadSourceFile(c.source, FixturePath(c.file), fromFile);
+        RateHistory plain;
+        LoadSourceBytes(c.source, bytes, "the file", plain);
+        RateHistory packed;
+        LoadSourceBytes(c.source, Gzip(bytes), "the file", packed);
+        for (const RateHistory* history : {&fromFile, &plain, &packed}) {
+            EXPECT_EQ(RateOf(*history, c.date, c.code), c.quoted) << c.file;
+        }
+    }
+}
+
+TEST(SourceFilesTest, ReadsTheShippedSnapshots) {
+    RateHistory snapshots;
+    LoadSourceFile(RatesSource::Snapshots, VANTELLE_RATES_SNAPSHOTS, snapshots);
+    EXPECT_EQ(snapshots.DayCount(), 203u);
+    EXPECT_EQ(snapshots.OldestDate(), "2024-03-02");
+    EXPECT_EQ(snapshots.NewestDate(), "2026-09-29");
+    EXPECT_EQ(RateOf(snapshots, "2026-09-29", "TWD"), 36.18680056);
+    // Every currency of the catalogue but the euro has a rate on the newest day.
+    const PerEuroRates newest = *snapshots.RatesOn(snapshots.NewestDate());
+    for (const std::u16string_view entry : conversion::kCurrencyCatalogue) {
+        const std::u16string_view code16 = entry.substr(entry.size() - 3);
+        const std::string code(code16.begin(), code16.end());
+        if (code != "EUR") {
+            EXPECT_TRUE(newest.contains(code)) << code;
+        }
+    }
+    EXPECT_EQ(PerEuroOf(RatesSource::Snapshots, snapshots).RatesOn("2026-09-29"), newest);
+}
+
+// X per EUR = (NOK per EUR) / (NOK per X), all of one day of one file.
+TEST(SourceFilesTest, NorgesBankRatesPerEuroAreAsTheFileSays) {
+    RateHistory quoted;
+    LoadSourceFile(RatesSource::NorgesBank, FixturePath(kNorgesBankReply), quoted);
+    const RateHistory perEuro = PerEuroOf(RatesSource::NorgesBank, quoted);
+    EXPECT_EQ(perEuro.DayCount(), 7u);
+    EXPECT_EQ(RateOf(perEuro, "2026-03-16", "TWD"), 11.149 / (30.348 / 100));
+    EXPECT_EQ(RateOf(perEuro, "2026-03-16", "PKR"), 11.149 / (3.477 / 100));
+    EXPECT_EQ(RateOf(perEuro, "2026-03-16", "VND"), 11.149 / (0.0369 / 100));
+    EXPECT_EQ(RateOf(perEuro, "2026-03-24", "USD"), 11.2305 / 9.7049);
+    EXPECT_EQ(RateOf(perEuro, "2026-03-24", "NOK"), 11.2305);
+    EXPECT_FALSE(perEuro.RatesOn("2026-03-24")->contains("EUR"));
+}
+
+// X per EUR = (RUB per EUR) / (RUB per X); the time series of the euro gives
+// roubles per euro, and another currency's series is turned by it.
+TEST(SourceFilesTest, BankOfRussiaRatesPerEuroAreAsTheFilesSay) {
+    RateHistory daily;
+    LoadSourceFile(RatesSource::BankOfRussia, FixturePath(kBankOfRussiaDaily), daily);
+    const RateHistory dailyPerEuro = PerEuroOf(RatesSource::BankOfRussia, daily);
+    EXPECT_EQ(RateOf(dailyPerEuro, "2026-04-25", "EGP"), 88.2826 / (14.3507 / 10));
+    EXPECT_EQ(RateOf(dailyPerEuro, "2026-04-25", "VND"), 88.2826 / (30.0750 / 10000));
+    EXPECT_EQ(RateOf(dailyPerEuro, "2026-04-25", "RUB"), 88.2826);
+
+    RateHistory series;
+    LoadSourceFile(RatesSource::BankOfRussia, FixturePath(kDongSeries), series);
+    EXPECT_TRUE(PerEuroOf(RatesSource::BankOfRussia, series).Empty())
+        << "without the euro's series of those days there is nothing per euro";
+    LoadSourceFile(RatesSource::BankOfRussia, FixturePath(kEuroSeries), series);
+    const RateHistory seriesPerEuro = PerEuroOf(RatesSource::BankOfRussia, series);
+    EXPECT_EQ(seriesPerEuro.DayCount(), 3u);
+    EXPECT_EQ(RateOf(seriesPerEuro, "2026-03-04", "VND"), 90.3098 / (30.9867 / 10000));
+    EXPECT_EQ(RateOf(seriesPerEuro, "2026-03-04", "RUB"), 90.3098);
+}
+
+TEST(SourceFilesTest, LeavesOutADayWithoutTheSourcesEuroQuote) {
+    RateHistory quoted;
+    LoadSourceBytes(RatesSource::NorgesBank,
+                    "BASE_CUR,QUOTE_CUR,UNIT_MULT,TIME_PERIOD,OBS_VALUE\n"
+                    "EUR,NOK,0,2026-03-16,11.149\n"
+                    "TWD,NOK,2,2026-03-16,30.348\n"
+                    "TWD,NOK,2,2026-03-17,30.139\n"
+                    "EUR,NOK,0,2026-03-18,11.0205\n",
+                    "the file", quoted);
+    const RateHistory perEuro = PerEuroOf(RatesSource::NorgesBank, quoted);
+    EXPECT_EQ(perEuro.DayCount(), 2u);
+    EXPECT_FALSE(perEuro.RatesOn("2026-03-17"));
+    EXPECT_EQ(*perEuro.RatesOn("2026-03-18"), (PerEuroRates{{"NOK", 11.0205}}));
+}
+
+// A file that cannot be read names itself and leaves the rates as they were.
+TEST(SourceFilesTest, RefusesAFileWithItsNameAndChangesNothing) {
+    const std::string packed = Gzip(FixtureBytes(kNorgesBankReply));
+    const struct {
+        RatesSource source;
+        std::string bytes;
+    } cases[] = {
+        {RatesSource::NorgesBank, "<html>Bad gateway</html>\n"},
+        {RatesSource::NorgesBank, FixtureBytes(kNorgesBankReply).substr(0, 5000)},
+        {RatesSource::NorgesBank, packed.substr(0, packed.size() - 1)},
+        {RatesSource::BankOfRussia, FixtureBytes(kBankOfRussiaDaily).substr(0, 5000)},
+        {RatesSource::BankOfRussia, FixtureBytes(kNorgesBankReply)},
+        {RatesSource::BankOfRussia, ""},
+        {RatesSource::Snapshots, "Date,USD\n2026-09-29,x\n"},
+    };
+    for (const auto& c : cases) {
+        RateHistory quoted;
+        LoadSourceFile(RatesSource::Ecb, FixturePath("eurofxref-daily.xml"), quoted);
+        try {
+            LoadSourceBytes(c.source, c.bytes, "the file", quoted);
+            ADD_FAILURE() << "taken: " << c.bytes.substr(0, 80);
+        } catch (const RatesFileError& error) {
+            EXPECT_TRUE(std::string(error.what()).starts_with("the file: ")) << error.what();
+        }
+        EXPECT_EQ(quoted.DayCount(), 1u);
+        EXPECT_EQ(quoted.Codes().size(), 29u);
+    }
+    RateHistory quoted;
+    EXPECT_THROW(LoadSourceFile(RatesSource::NorgesBank, FixturePath("no-such-file.csv"), quoted),
+                 RatesFileError);
+}
+
+}  // namespace
+}  // namespace rates

@@ -1,0 +1,98 @@
+#include "tools/rates/fetching/cross_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+#include "conversion/currency_catalogue.h"
+
+namespace rates {
+
+namespace {
+
+std::set<std::string, std::less<>> CatalogueCodes() {
+    std::set<std::string, std::less<>> codes;
+    for (const std::u16string_view entry : conversion::kCurrencyCatalogue) {
+        const std::u16string_view code = entry.substr(entry.find(u' ') + 1);
+        codes.emplace(code.begin(), code.end());
+    }
+    codes.erase("EUR");
+    return codes;
+}
+
+std::string Figure(double rate) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", rate);
+    return text;
+}
+
+}  // namespace
+
+std::string SourceDisagreement::Describe(RatesSource source) const {
+    return std::string(FactsOf(source).name) + "'s " + currency + " " + Figure(rate) +
+           " per euro on " + day + ", " + std::string(FactsOf(other).name) + "'s " +
+           Figure(otherRate) + " of " + otherDay;
+}
+
+std::vector<std::string> DaysOf(const RateHistory& history) {
+    std::vector<std::string> days;
+    if (history.Empty()) {
+        return days;
+    }
+    days.reserve(history.DayCount());
+    for (std::optional<std::string> day = history.NewestDate(); day;
+         day = history.DayOnOrBefore(DaysBefore(*day, 1))) {
+        days.push_back(*day);
+    }
+    std::reverse(days.begin(), days.end());
+    return days;
+}
+
+std::optional<SourceDisagreement> CrossCheck(RatesSource source, const RateHistory& perEuro,
+                                             const std::vector<std::string>& days,
+                                             const SourceHistories& others) {
+    static const std::set<std::string, std::less<>> catalogue = CatalogueCodes();
+    for (const RatesSourceFacts& facts : kRatesSourceFacts) {
+        const RateHistory* other = others[IndexOf(facts.source)].get();
+        if (facts.source == source || !facts.official || other == nullptr || other->Empty()) {
+            continue;
+        }
+        for (const std::string& code : catalogue) {
+            if (!perEuro.Codes().contains(code) || !other->Codes().contains(code)) {
+                continue;
+            }
+            std::vector<std::pair<double, SourceDisagreement>> compared;
+            for (const std::string& day : days) {
+                const std::optional<PerEuroRates> rates = perEuro.RatesOn(day);
+                if (!rates) {
+                    continue;
+                }
+                const auto rate = rates->find(code);
+                if (rate == rates->end()) {
+                    continue;
+                }
+                const std::optional<DatedRate> theirs =
+                    other->RateOnOrBefore(code, day, DaysBefore(day, kRateWindowDays));
+                if (!theirs) {
+                    continue;
+                }
+                compared.emplace_back(rate->second / theirs->rate,
+                                      SourceDisagreement{code, rate->second, day, facts.source,
+                                                         theirs->rate, theirs->date});
+            }
+            if (compared.empty()) {
+                continue;
+            }
+            const auto median = compared.begin() + static_cast<std::ptrdiff_t>(compared.size() / 2);
+            std::nth_element(compared.begin(), median, compared.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            if (!(std::abs(median->first - 1) <= kMaxSourceDisagreement)) {
+                return median->second;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace rates

@@ -1,0 +1,126 @@
+#include "tools/rates/fetching/data_directory_follower.h"
+
+#include <exception>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "tools/rates/fetching/saved_rates.h"
+
+namespace rates {
+
+namespace {
+
+constexpr std::string_view kPartialSuffix = ".partial";
+// The windowless service's log and the one it keeps from before: the
+// service's own, and no rates.
+constexpr std::string_view kLogSuffix = ".log";
+
+std::string Utf8(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
+
+// Files of the directory that the service keeps beside the rates and that
+// no reload reads: passed over without a word.
+bool IsServiceFile(std::string_view name) {
+    return IsValidatorsName(name) ||
+           (name.starts_with("vantelle-rates") && name.ends_with(kLogSuffix));
+}
+
+}  // namespace
+
+DataDirectoryFollower::DataDirectoryFollower(std::filesystem::path directory, Log log,
+                                             std::chrono::milliseconds interval)
+    : directory_(std::move(directory)), log_(std::move(log)), interval_(interval) {
+    seen_ = Look();
+}
+
+DataDirectoryFollower::~DataDirectoryFollower() {
+    Stop();
+}
+
+void DataDirectoryFollower::Start(Reload reload) {
+    if (thread_.joinable()) {
+        return;
+    }
+    reload_ = std::move(reload);
+    thread_ = std::thread([this] { Run(); });
+}
+
+void DataDirectoryFollower::Stop() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+DataDirectoryFollower::SeenFiles DataDirectoryFollower::Look() {
+    SeenFiles found;
+    std::set<std::string> passedOver;
+    std::set<std::string> partials;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(directory_, error);
+    // A directory not there (yet) holds nothing saved.
+    const std::filesystem::directory_iterator end;
+    for (; !error && entries != end; entries.increment(error)) {
+        const std::filesystem::directory_entry& entry = *entries;
+        const std::string name = Utf8(entry.path().filename());
+        if (IsServiceFile(name)) {
+            continue;
+        }
+        std::error_code fileError;
+        if (IsSavedRatesName(name) && entry.is_regular_file(fileError)) {
+            SeenFile file;
+            file.size = entry.file_size(fileError);
+            if (!fileError) {
+                file.changed = entry.last_write_time(fileError);
+            }
+            // A file removed since the listing is simply not there.
+            if (!fileError) {
+                found.emplace(name, file);
+            }
+            continue;
+        }
+        const bool partial = name.ends_with(kPartialSuffix);
+        if (partial) {
+            partials.insert(name);
+            // A save in progress is there for a moment only: it is passed
+            // over without a word unless it is still there at the next look.
+            if (!partials_.contains(name)) {
+                continue;
+            }
+        }
+        if (passedOver.insert(name).second && !passedOver_.contains(name)) {
+            const std::string why =
+                partial ? "a file still being written" : "not a rates file of the service";
+            log_("passed over " + Utf8(directory_ / entry.path().filename()) + " (" + why + ")");
+        }
+    }
+    passedOver_ = std::move(passedOver);
+    partials_ = std::move(partials);
+    return found;
+}
+
+void DataDirectoryFollower::Run() {
+    std::unique_lock lock(mutex_);
+    while (!wake_.wait_for(lock, interval_, [this] { return stopping_; })) {
+        lock.unlock();
+        SeenFiles now = Look();
+        if (now != seen_) {
+            seen_ = std::move(now);
+            try {
+                reload_();
+            } catch (const std::exception& error) {
+                log_("cannot take up the files of " + Utf8(directory_) + ": " + error.what());
+            }
+        }
+        lock.lock();
+    }
+}
+
+}  // namespace rates

@@ -1,0 +1,358 @@
+// One source's fetching: its daily file on the refresh schedule, and the
+// pieces of history it lacks one after another in between, each with a
+// backoff of its own, so that a failing fill never holds up the daily file.
+#include <algorithm>
+#include <deque>
+#include <exception>
+
+#include "tools/rates/fetching/cross_check.h"
+#include "tools/rates/fetching/fetched_rates_check.h"
+#include "tools/rates/fetching/history_fill.h"
+#include "tools/rates/fetching/keeper_core.h"
+#include "tools/rates/fetching/saved_rates.h"
+#include "tools/rates/fetching/source_requests.h"
+#include "tools/rates/sources/source_files.h"
+
+namespace rates {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string Seconds(std::chrono::milliseconds time) {
+    const auto whole = std::chrono::duration_cast<std::chrono::seconds>(time).count();
+    return std::to_string(std::max<long long>(whole, 1)) + " s";
+}
+
+// A wait that starts at kFirstRetry and doubles up to the refresh interval.
+class Backoff {
+  public:
+    explicit Backoff(std::chrono::milliseconds interval) : interval_(interval), next_(First()) {}
+    std::chrono::milliseconds Next() const { return next_; }
+    std::chrono::milliseconds Take() {
+        const std::chrono::milliseconds wait = next_;
+        next_ = std::min(next_ * 2, interval_);
+        return wait;
+    }
+    void Reset() { next_ = First(); }
+
+  private:
+    std::chrono::milliseconds First() const {
+        return std::min<std::chrono::milliseconds>(kFirstRetry, interval_);
+    }
+    std::chrono::milliseconds interval_;
+    std::chrono::milliseconds next_;
+};
+
+// Whether `fetched` brings nothing that `held` lacks: the same newest day
+// with the same rates, and nothing newer.
+bool BringsNothingNew(const RateHistory& fetched, const RateHistory* held) {
+    return held != nullptr && !held->Empty() && fetched.NewestDate() == held->NewestDate() &&
+           fetched.RatesOn(fetched.NewestDate()) == held->RatesOn(held->NewestDate());
+}
+
+class SourceKeeper {
+  public:
+    SourceKeeper(RatesSource source, const std::shared_ptr<RatesKeeper::Core>& core,
+                 const std::shared_ptr<RatesFetcher>& fetcher)
+        : source_(source),
+          core_(*core),
+          fetcher_(*fetcher),
+          address_(core->settings.addresses[IndexOf(source)]),
+          daily_(core->settings.interval),
+          fill_(core->settings.interval) {}
+
+    void Run() {
+        std::unique_lock lock(core_.mutex);
+        LoadSaved();
+        Clock::time_point dailyDue = Clock::now();
+        std::optional<Clock::time_point> fillDue;
+        while (!core_.stopping) {
+            const Clock::time_point due = fillDue ? std::min(dailyDue, *fillDue) : dailyDue;
+            if (core_.wake.wait_until(lock, due, [this] { return core_.stopping; })) {
+                break;
+            }
+            if (Clock::now() >= dailyDue) {
+                const bool taken = FetchDaily(lock);
+                if (core_.stopping) {
+                    break;
+                }
+                if (taken) {
+                    dailyDue = Clock::now() + core_.settings.interval;
+                    daily_.Reset();
+                    PlanFill();
+                    if (!pieces_.empty() && !fillDue) {
+                        fillDue = Clock::now();
+                    }
+                } else {
+                    dailyDue = Clock::now() + daily_.Take();
+                }
+            } else {
+                const bool taken = FetchPiece(lock);
+                if (core_.stopping) {
+                    break;
+                }
+                if (taken) {
+                    pieces_.pop_front();
+                    fill_.Reset();
+                    fillDue = pieces_.empty() ? std::nullopt
+                                              : std::optional<Clock::time_point>(Clock::now());
+                } else {
+                    // Asked again after the others, so that a piece that
+                    // keeps failing holds up none of them.
+                    pieces_.push_back(pieces_.front());
+                    pieces_.pop_front();
+                    fillDue = Clock::now() + fill_.Take();
+                }
+            }
+        }
+    }
+
+  private:
+    // The saved files' days, and the validators of the newest when they are
+    // of this source's newest day.
+    void LoadSaved() {
+        if (!core_.settings.dataDirectory) {
+            return;
+        }
+        covered_ = SavedFilesOf(*core_.settings.dataDirectory, source_);
+        if (const std::optional<SavedValidators> saved =
+                LoadValidators(*core_.settings.dataDirectory, source_)) {
+            validators_ = *saved;
+        }
+    }
+
+    const RateHistory* Held() const { return core_.quoted[IndexOf(source_)].get(); }
+
+    // One exchange, with the lock let go meanwhile.
+    FetchResult Fetch(std::unique_lock<std::mutex>& lock, const FetchRequest& request) {
+        lock.unlock();
+        FetchResult result;
+        try {
+            result = fetcher_.Fetch(request, core_.cancelled);
+        } catch (const std::exception& error) {
+            result.problem = error.what();
+        }
+        lock.lock();
+        return result;
+    }
+
+    void Failed(const std::string& url, const std::string& why, std::chrono::milliseconds next) {
+        core_.log("cannot fetch " + url + ": " + why + "; next try in " + Seconds(next));
+        if (core_.settings.health) {
+            core_.settings.health->Failed(source_, "cannot fetch " + url + ": " + why);
+        }
+    }
+
+    bool Refuse(const std::string& url, const std::string& why) {
+        const std::shared_ptr<const ServedRates> served = core_.current();
+        core_.log("refused " + url + ": " + why + "; still serving " + served->NewestDate());
+        if (core_.settings.health) {
+            core_.settings.health->Failed(source_, "refused " + url + ": " + why);
+        }
+        return false;
+    }
+
+    void Succeeded() {
+        if (core_.settings.health) {
+            core_.settings.health->Succeeded(source_);
+        }
+    }
+
+    bool FetchDaily(std::unique_lock<std::mutex>& lock) {
+        FetchRequest request;
+        request.url = DailyAddress(source_, address_, Today());
+        const RateHistory* held = Held();
+        if (held != nullptr && !held->Empty() && validators_.source == request.url &&
+            validators_.date == held->NewestDate()) {
+            request.validators = validators_.validators;
+        }
+        const FetchResult result = Fetch(lock, request);
+        if (core_.stopping) {
+            return false;
+        }
+        switch (result.outcome) {
+            case FetchOutcome::NotModified:
+                Succeeded();
+                return true;
+            case FetchOutcome::Fetched:
+                return TakeDaily(result, request.url);
+            case FetchOutcome::Failed:
+                Failed(request.url, result.problem, daily_.Next());
+                return false;
+        }
+        return false;
+    }
+
+    bool TakeDaily(const FetchResult& result, const std::string& url) {
+        RateHistory fetched;
+        try {
+            LoadSourceBytes(source_, result.body, "the file", fetched);
+        } catch (const std::exception& error) {
+            return Refuse(url, error.what());
+        }
+        const RateHistory* held = Held();
+        if (const std::optional<std::string> refusal = RefusalOf(fetched, held)) {
+            return Refuse(url, *refusal);
+        }
+        const std::string day = fetched.NewestDate();
+        if (BringsNothingNew(fetched, held)) {
+            KeepValidators(url, day, result.validators);
+            Succeeded();
+            return true;
+        }
+        const SavedValidators validators{url, day, result.validators};
+        const auto save = [&] {
+            if (core_.settings.dataDirectory) {
+                SaveRatesFile(*core_.settings.dataDirectory, result.body, day, source_);
+                SaveValidators(*core_.settings.dataDirectory, validators, source_);
+            }
+        };
+        if (!Take(fetched, url, save)) {
+            return false;
+        }
+        // One that could not be saved is asked for again without validators,
+        // so that it is saved then.
+        validators_ = saved_ ? validators : SavedValidators{};
+        covered_.push_back({{}, {}, day, day, false});
+        return true;
+    }
+
+    bool FetchPiece(std::unique_lock<std::mutex>& lock) {
+        const HistoryPiece piece = pieces_.front();
+        FetchRequest request;
+        request.url = PieceAddress(source_, address_, piece.series, piece.from, piece.to);
+        const FetchResult result = Fetch(lock, request);
+        if (core_.stopping) {
+            return false;
+        }
+        if (result.outcome != FetchOutcome::Fetched) {
+            Failed(request.url,
+                   result.outcome == FetchOutcome::NotModified ? "304 without a condition"
+                                                               : result.problem,
+                   fill_.Next());
+            return false;
+        }
+        RateHistory fetched;
+        try {
+            LoadSourceBytes(source_, result.body, "the file", fetched);
+        } catch (const std::exception& error) {
+            return Refuse(request.url, error.what());
+        }
+        if (const std::optional<std::string> refusal = PieceRefusalOf(fetched)) {
+            return Refuse(request.url, *refusal);
+        }
+        const auto save = [&] {
+            if (core_.settings.dataDirectory) {
+                SavePieceFile(*core_.settings.dataDirectory, result.body, source_, piece.series,
+                              piece.from, piece.to);
+            }
+        };
+        if (fetched.Empty()) {
+            // Days without a rate of this series: kept, so that they are not
+            // asked for again.
+            Save(save, piece.from + " to " + piece.to);
+        } else if (!Take(fetched, request.url, save)) {
+            return false;
+        }
+        covered_.push_back({{}, piece.series, piece.from, piece.to, true});
+        return true;
+    }
+
+    // Saves with `save`; false, with a line, when it cannot.
+    bool Save(const std::function<void()>& save, const std::string& what) {
+        try {
+            save();
+            return true;
+        } catch (const std::exception& error) {
+            core_.log("cannot save the " + std::string(FactsOf(source_).name) + " rates of " +
+                      what + ": " + error.what());
+            return false;
+        }
+    }
+
+    // Merges `fetched` into this source's rates, checks them against the
+    // other sources', saves the file and serves the result; false when the
+    // check refused it. Called with the lock held.
+    bool Take(const RateHistory& fetched, const std::string& url,
+              const std::function<void()>& save) {
+        const std::shared_ptr<const ServedRates> served = core_.current();
+        try {
+            const RateHistory* held = Held();
+            auto merged = held != nullptr ? std::make_shared<RateHistory>(*held)
+                                          : std::make_shared<RateHistory>();
+            merged->Merge(fetched);
+            std::shared_ptr<const RateHistory> perEuro = merged;
+            if (source_ != RatesSource::Ecb) {
+                perEuro = std::make_shared<const RateHistory>(PerEuroOf(source_, *merged));
+            }
+            if (const std::optional<SourceDisagreement> disagreement =
+                    CrossCheck(source_, *perEuro, DaysOf(fetched), served->Sources())) {
+                return Refuse(url,
+                              disagreement->Describe(source_) + ": more than " +
+                                  std::to_string(static_cast<int>(kMaxSourceDisagreement * 100)) +
+                                  " % apart");
+            }
+            SourceHistories sources = served->Sources();
+            sources[IndexOf(source_)] = perEuro->Empty() ? nullptr : perEuro;
+            auto fresh = std::make_shared<const ServedRates>(
+                std::move(sources), core_.settings.date, url, core_.settings.health);
+            // A file that cannot be saved is served all the same.
+            saved_ = Save(save, fetched.NewestDate());
+            core_.quoted[IndexOf(source_)] = std::move(merged);
+            core_.publish(fresh);
+            core_.log(fresh->Summary());
+            Succeeded();
+            return true;
+        } catch (const std::exception& error) {
+            return Refuse(url, error.what());
+        }
+    }
+
+    void KeepValidators(const std::string& url, const std::string& day,
+                        const FetchValidators& validators) {
+        validators_ = {url, day, validators};
+        if (!core_.settings.dataDirectory || validators.Empty()) {
+            return;
+        }
+        try {
+            SaveValidators(*core_.settings.dataDirectory, validators_, source_);
+        } catch (const std::exception& error) {
+            core_.log("cannot save the validators of " + url + ": " + error.what());
+        }
+    }
+
+    void PlanFill() {
+        const RateHistory* held = Held();
+        if (!pieces_.empty() || held == nullptr || held->Empty()) {
+            return;
+        }
+        const std::string from = core_.settings.historyFrom.empty()
+                                     ? std::string(FactsOf(source_).firstDay)
+                                     : core_.settings.historyFrom;
+        for (HistoryPiece& piece : LackingPieces(source_, covered_, from, held->NewestDate())) {
+            pieces_.push_back(std::move(piece));
+        }
+    }
+
+    RatesSource source_;
+    RatesKeeper::Core& core_;
+    RatesFetcher& fetcher_;
+    const std::string address_;
+    Backoff daily_;
+    Backoff fill_;
+    SavedValidators validators_;
+    // Whether the last file taken was saved.
+    bool saved_ = false;
+    std::vector<SavedFile> covered_;
+    std::deque<HistoryPiece> pieces_;
+};
+
+}  // namespace
+
+void KeepSource(RatesSource source, const std::shared_ptr<RatesKeeper::Core>& core,
+                const std::shared_ptr<RatesFetcher>& fetcher) {
+    SourceKeeper(source, core, fetcher).Run();
+}
+
+}  // namespace rates

@@ -1,0 +1,216 @@
+#include "tools/rates/sources/norges_bank_reader.h"
+
+#include <cmath>
+
+#include "tools/rates/book/decimal_text.h"
+
+namespace rates {
+
+namespace {
+
+std::string_view TrimBlanks(std::string_view text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+std::vector<std::string_view> SplitFields(std::string_view line, char separator) {
+    std::vector<std::string_view> fields;
+    while (true) {
+        const size_t end = line.find(separator);
+        fields.push_back(TrimBlanks(line.substr(0, end)));
+        if (end == std::string_view::npos) {
+            return fields;
+        }
+        line.remove_prefix(end + 1);
+    }
+}
+
+// A rate: with a decimal point, or in the semicolon form also with a
+// decimal comma (never both, which would be a group separator).
+std::optional<double> ParseValue(std::string_view text, bool commaMayBeDecimal) {
+    if (!commaMayBeDecimal || text.find(',') == std::string_view::npos) {
+        return ParseRate(text);
+    }
+    if (text.find('.') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    std::string withPoint(text);
+    for (char& c : withPoint) {
+        if (c == ',') {
+            c = '.';
+        }
+    }
+    return ParseRate(withPoint);
+}
+
+}  // namespace
+
+void NorgesBankCsvReader::Take(std::string_view piece) {
+    while (!piece.empty()) {
+        const size_t end = piece.find('\n');
+        if (end == std::string_view::npos) {
+            if (partial_.size() + piece.size() > kMaxNorgesBankLineBytes) {
+                throw RatesFormatError(
+                    line_ + 1,
+                    "a line longer than " + std::to_string(kMaxNorgesBankLineBytes) + " bytes");
+            }
+            partial_.append(piece);
+            return;
+        }
+        if (partial_.empty()) {
+            TakeLine(piece.substr(0, end));
+        } else {
+            partial_.append(piece.substr(0, end));
+            TakeLine(partial_);
+            partial_.clear();
+        }
+        piece.remove_prefix(end + 1);
+    }
+}
+
+void NorgesBankCsvReader::TakeLine(std::string_view line) {
+    ++line_;
+    if (line_ == 1 && line.starts_with("\xEF\xBB\xBF")) {
+        line.remove_prefix(3);
+    }
+    if (line.ends_with('\r')) {
+        line.remove_suffix(1);
+    }
+    if (line.size() > kMaxNorgesBankLineBytes) {
+        throw RatesFormatError(
+            line_, "a line longer than " + std::to_string(kMaxNorgesBankLineBytes) + " bytes");
+    }
+    if (TrimBlanks(line).empty()) {
+        return;
+    }
+    if (!columns_) {
+        TakeHeader(line);
+        return;
+    }
+    const std::vector<std::string_view> fields = SplitFields(line, separator_);
+    if (fields.size() != columns_->count) {
+        throw RatesFormatError(line_, std::to_string(fields.size()) +
+                                          " fields where the header has " +
+                                          std::to_string(columns_->count));
+    }
+    if (columns_->frequency && fields[*columns_->frequency] != "B") {
+        return;
+    }
+    if (columns_->calculated && fields[*columns_->calculated] == "true") {
+        return;
+    }
+    const std::string_view base = fields[columns_->base];
+    const std::string_view quote = fields[columns_->quote];
+    const std::string_view date = fields[columns_->date];
+    const std::string_view multiplier = fields[columns_->unitMultiplier];
+    const std::string_view value = fields[columns_->value];
+    if (!IsCurrencyCode(base)) {
+        throw RatesFormatError(line_, "bad currency code " + Quoted(base));
+    }
+    if (quote != kNorgesBankQuoteCurrency) {
+        throw RatesFormatError(line_, "rates in " + Quoted(quote) + ", not in NOK");
+    }
+    if (!IsIsoDate(date)) {
+        throw RatesFormatError(line_, "bad date " + Quoted(date));
+    }
+    if (multiplier.size() != 1 || multiplier[0] < '0' ||
+        multiplier[0] > '0' + kMaxNorgesBankUnitMultiplier) {
+        throw RatesFormatError(
+            line_, "unknown UNIT_MULT " + Quoted(multiplier) + " for " + std::string(base));
+    }
+    if (value.empty()) {
+        return;
+    }
+    const std::optional<double> perUnits = ParseValue(value, separator_ == ';');
+    if (!perUnits) {
+        throw RatesFormatError(line_, "bad rate " + Quoted(value) + " for " + std::string(base));
+    }
+    const double perUnit = *perUnits / std::pow(10.0, multiplier[0] - '0');
+    auto day = days_.find(date);
+    if (day == days_.end()) {
+        day = days_.emplace(std::string(date), PerEuroRates{}).first;
+    }
+    if (!day->second.emplace(std::string(base), perUnit).second) {
+        throw RatesFormatError(line_, std::string(base) + " given twice on " + day->first);
+    }
+}
+
+void NorgesBankCsvReader::TakeHeader(std::string_view line) {
+    separator_ =
+        line.find(',') == std::string_view::npos && line.find(';') != std::string_view::npos ? ';'
+                                                                                             : ',';
+    const std::vector<std::string_view> names = SplitFields(line, separator_);
+    if (names.size() > kMaxNorgesBankColumns) {
+        throw RatesFormatError(line_,
+                               "more than " + std::to_string(kMaxNorgesBankColumns) + " columns");
+    }
+    Columns columns;
+    columns.count = names.size();
+    const auto find = [&names](std::string_view name) -> std::optional<std::size_t> {
+        std::optional<std::size_t> at;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (names[i] == name) {
+                if (at) {
+                    return names.size();
+                }
+                at = i;
+            }
+        }
+        return at;
+    };
+    const auto need = [&](std::string_view name) {
+        const std::optional<std::size_t> at = find(name);
+        if (!at) {
+            throw RatesFormatError(line_, "no " + std::string(name) + " column");
+        }
+        if (*at == names.size()) {
+            throw RatesFormatError(line_, std::string(name) + " named twice");
+        }
+        return *at;
+    };
+    const auto optional = [&](std::string_view name) -> std::optional<std::size_t> {
+        const std::optional<std::size_t> at = find(name);
+        if (at && *at == names.size()) {
+            throw RatesFormatError(line_, std::string(name) + " named twice");
+        }
+        return at;
+    };
+    columns.base = need("BASE_CUR");
+    columns.quote = need("QUOTE_CUR");
+    columns.unitMultiplier = need("UNIT_MULT");
+    columns.date = need("TIME_PERIOD");
+    columns.value = need("OBS_VALUE");
+    columns.frequency = optional("FREQ");
+    columns.calculated = optional("CALCULATED");
+    columns_ = columns;
+}
+
+std::vector<DailyRates> NorgesBankCsvReader::Finish() {
+    if (!partial_.empty()) {
+        if (!TrimBlanks(partial_).empty()) {
+            throw RatesFormatError(line_ + 1, "the last line has no line end: the file is cut off");
+        }
+        partial_.clear();
+    }
+    if (!columns_) {
+        throw RatesFormatError(0, "the file is empty");
+    }
+    std::vector<DailyRates> days;
+    days.reserve(days_.size());
+    for (auto& [date, rates] : days_) {
+        days.push_back(DailyRates{date, std::move(rates)});
+    }
+    days_.clear();
+    return days;
+}
+
+std::vector<DailyRates> ReadNorgesBankCsv(std::string_view text) {
+    NorgesBankCsvReader reader;
+    reader.Take(text);
+    return reader.Finish();
+}
+
+}  // namespace rates
