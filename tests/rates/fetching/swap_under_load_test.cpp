@@ -131,7 +131,10 @@ TEST_F(SourceKeepersTest, EveryAnswerIsOfOneSnapshotWhileThreeSourcesSwap) {
         ecb.Offer(EcbVersion(version));
         norway.Offer(NorgesBankVersion(version));
         russia.Offer(BankOfRussiaVersion(version));
-        EXPECT_TRUE(servesVersion(version)) << version << "\n" << log_.All();
+        if (!servesVersion(version)) {
+            ADD_FAILURE() << "version " << version << " not served by all three\n" << log_.All();
+            break;
+        }
     }
     swapped = true;
     for (std::thread& requester : requesters) {
