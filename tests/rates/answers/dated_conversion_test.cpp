@@ -122,6 +122,35 @@ TEST(FetchedRatesCheckTest, TakesOnlyANewerOrSameDayWithEveryCurrency) {
     }
 }
 
+TEST(FetchedRatesCheckTest, TakesAHistoryPieceOnlyOfTheDaysAskedFor) {
+    const auto fetched = [](const std::string& csv) {
+        RateHistory history;
+        if (!csv.empty()) {
+            LoadRatesBytes(csv, "the file", history);
+        }
+        return history;
+    };
+    struct Case {
+        std::string csv;
+        std::optional<std::string> refusal;
+    };
+    const Case cases[] = {
+        {"Date,USD\n2001-12-31,0.9\n2001-01-02,0.94\n", std::nullopt},
+        // Days without rates of the series.
+        {"", std::nullopt},
+        // A source that answers every query with its daily file.
+        {"Date,USD\n2026-05-28,1.16\n",
+         "its days 2026-05-28 to 2026-05-28 are not all within the 2001-01-01 to 2001-12-31 "
+         "asked for"},
+        {"Date,USD\n2002-01-02,0.9\n2001-12-31,0.9\n",
+         "its days 2001-12-31 to 2002-01-02 are not all within the 2001-01-01 to 2001-12-31 "
+         "asked for"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PieceRefusalOf(fetched(c.csv), "2001-01-01", "2001-12-31"), c.refusal) << c.csv;
+    }
+}
+
 TEST(SavedRatesTest, ListsTheSavedFilesByDateAndNothingElse) {
     const testing_support::ScratchDirectory data;
     for (const char* name :

@@ -288,9 +288,12 @@ TEST(RatesProgramTest, TakesEachSourceAndRefusesAFileAHundredTimesOff) {
     const std::string euro = "B,EUR,NOK,SP,4,false,0,";
     hundredfold.replace(hundredfold.find(euro), euro.size(), "B,EUR,NOK,SP,4,false,2,");
     norway.Offer(hundredfold);
+    // The history pieces the copy answers with its daily file are refused
+    // too, each with a line of its own; the file's line names the currency.
     const std::optional<std::string> refused =
-        child.WaitForErrorLine("refused " + norwegianAddress, kPatience);
+        child.WaitForErrorLine(": norges-bank's CNY", kPatience);
     ASSERT_TRUE(refused) << child.ErrorText();
+    EXPECT_NE(refused->find("refused " + norwegianAddress), std::string::npos) << *refused;
     EXPECT_NE(refused->find(": norges-bank's CNY 0.0787596 per euro on 2026-05-29, ecb's 7.8"),
               std::string::npos)
         << *refused;

@@ -57,7 +57,13 @@ std::optional<std::string> RefusalOf(const RateHistory& fetched, const ServedRat
     return RefusalOf(fetched, served.History());
 }
 
-std::optional<std::string> PieceRefusalOf(const RateHistory& fetched) {
+std::optional<std::string> PieceRefusalOf(const RateHistory& fetched, std::string_view from,
+                                          std::string_view to) {
+    if (!fetched.Empty() && (fetched.OldestDate() < from || fetched.NewestDate() > to)) {
+        return "its days " + fetched.OldestDate() + " to " + fetched.NewestDate() +
+               " are not all within the " + std::string(from) + " to " + std::string(to) +
+               " asked for";
+    }
     return NonPositiveRateOf(fetched);
 }
 

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "tools/rates/book/rate_history.h"
 #include "tools/rates/book/served_rates.h"
@@ -19,8 +20,12 @@ std::optional<std::string> RefusalOf(const RateHistory& fetched, const RateHisto
 // The same for the ECB's file against the ECB's rates served.
 std::optional<std::string> RefusalOf(const RateHistory& fetched, const ServedRates& served);
 
-// Why a history piece must not be taken: a rate that is not a positive
-// finite number. An empty piece (days the source published nothing) may.
-std::optional<std::string> PieceRefusalOf(const RateHistory& fetched);
+// Why a history piece asked for the days `from` to `to` must not be taken:
+// a day outside them (a source that answered with another file, which saved
+// under the piece's name would pass for the days asked), or a rate that is
+// not a positive finite number. An empty piece (days the source published
+// nothing) may.
+std::optional<std::string> PieceRefusalOf(const RateHistory& fetched, std::string_view from,
+                                          std::string_view to);
 
 }  // namespace rates

@@ -239,7 +239,8 @@ class SourceKeeper {
         } catch (const std::exception& error) {
             return Refuse(request.url, error.what());
         }
-        if (const std::optional<std::string> refusal = PieceRefusalOf(fetched)) {
+        if (const std::optional<std::string> refusal =
+                PieceRefusalOf(fetched, piece.from, piece.to)) {
             return Refuse(request.url, *refusal);
         }
         const auto save = [&] {
