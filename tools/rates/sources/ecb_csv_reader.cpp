@@ -47,44 +47,13 @@ size_t CountFields(std::string_view line) {
 
 }  // namespace
 
-EcbCsvReader::EcbCsvReader(std::size_t sizeHint) : sizeHint_(sizeHint) {}
+EcbCsvReader::EcbCsvReader(std::size_t sizeHint) : sizeHint_(sizeHint), lines_(kMaxCsvLineBytes) {}
 
 void EcbCsvReader::Take(std::string_view piece) {
-    while (!piece.empty()) {
-        const size_t end = piece.find('\n');
-        if (end == std::string_view::npos) {
-            if (partial_.size() + piece.size() > kMaxCsvLineBytes) {
-                throw RatesFormatError(
-                    line_ + 1, "a line longer than " + std::to_string(kMaxCsvLineBytes) + " bytes");
-            }
-            partial_.append(piece);
-            taken_ += piece.size();
-            return;
-        }
-        taken_ += end + 1;
-        if (partial_.empty()) {
-            TakeLine(piece.substr(0, end));
-        } else {
-            partial_.append(piece.substr(0, end));
-            TakeLine(partial_);
-            partial_.clear();
-        }
-        piece.remove_prefix(end + 1);
-    }
+    lines_.Take(piece, [this](std::string_view line) { TakeLine(line); });
 }
 
 void EcbCsvReader::TakeLine(std::string_view line) {
-    ++line_;
-    if (line_ == 1 && line.starts_with("\xEF\xBB\xBF")) {
-        line.remove_prefix(3);
-    }
-    if (line.ends_with('\r')) {
-        line.remove_suffix(1);
-    }
-    if (line.size() > kMaxCsvLineBytes) {
-        throw RatesFormatError(line_,
-                               "a line longer than " + std::to_string(kMaxCsvLineBytes) + " bytes");
-    }
     if (TrimBlanks(line).empty()) {
         return;
     }
@@ -94,19 +63,21 @@ void EcbCsvReader::TakeLine(std::string_view line) {
     }
     const std::vector<std::string>& codes = table_->Codes();
     if (const size_t count = CountFields(line); count != codes.size() + 1) {
-        throw RatesFormatError(line_, std::to_string(count) + " fields where the header has " +
-                                          std::to_string(codes.size() + 1));
+        throw RatesFormatError(lines_.Number(), std::to_string(count) +
+                                                    " fields where the header has " +
+                                                    std::to_string(codes.size() + 1));
     }
     FieldReader fields(line);
     const std::string_view date = fields.Next();
     if (!IsIsoDate(date)) {
-        throw RatesFormatError(line_, "bad date " + Quoted(date));
+        throw RatesFormatError(lines_.Number(), "bad date " + Quoted(date));
     }
     if (table_->DayCount() == kMaxCsvDays) {
-        throw RatesFormatError(line_, "more than " + std::to_string(kMaxCsvDays) + " days");
+        throw RatesFormatError(lines_.Number(),
+                               "more than " + std::to_string(kMaxCsvDays) + " days");
     }
     const std::span<double> row = table_->AddDay(std::string(date));
-    lineOfDay_.push_back(line_);
+    lineOfDay_.push_back(lines_.Number());
     for (size_t code = 0; code < codes.size(); ++code) {
         const std::string_view field = fields.Next();
         if (field == "N/A" || field.empty()) {
@@ -114,7 +85,8 @@ void EcbCsvReader::TakeLine(std::string_view line) {
         }
         const std::optional<double> rate = ParseRate(field);
         if (!rate) {
-            throw RatesFormatError(line_, "bad rate " + Quoted(field) + " for " + codes[code]);
+            throw RatesFormatError(lines_.Number(),
+                                   "bad rate " + Quoted(field) + " for " + codes[code]);
         }
         row[code] = *rate;
     }
@@ -124,10 +96,10 @@ void EcbCsvReader::TakeHeader(std::string_view line) {
     const size_t fieldCount = CountFields(line);
     FieldReader fields(line);
     if (fields.Next() != "Date") {
-        throw RatesFormatError(line_, "the header must start with Date");
+        throw RatesFormatError(lines_.Number(), "the header must start with Date");
     }
     if (fieldCount - 1 > kMaxCsvCurrencies) {
-        throw RatesFormatError(line_,
+        throw RatesFormatError(lines_.Number(),
                                "more than " + std::to_string(kMaxCsvCurrencies) + " currencies");
     }
     std::vector<std::string> codes;
@@ -135,10 +107,10 @@ void EcbCsvReader::TakeHeader(std::string_view line) {
     for (size_t i = 1; i < fieldCount; ++i) {
         const std::string_view code = fields.Next();
         if (!IsCurrencyCode(code)) {
-            throw RatesFormatError(line_, "bad currency code " + Quoted(code));
+            throw RatesFormatError(lines_.Number(), "bad currency code " + Quoted(code));
         }
         if (!seen.insert(code).second) {
-            throw RatesFormatError(line_, std::string(code) + " named twice");
+            throw RatesFormatError(lines_.Number(), std::string(code) + " named twice");
         }
         codes.emplace_back(code);
     }
@@ -146,15 +118,12 @@ void EcbCsvReader::TakeHeader(std::string_view line) {
     // A day's line holds at least its date and a comma per currency; room
     // for that many days costs address space, not memory, until it is used.
     const size_t shortestLine = 11 + table_->Codes().size();
-    const size_t left = sizeHint_ > taken_ ? sizeHint_ - taken_ : 0;
+    const size_t left = sizeHint_ > lines_.Taken() ? sizeHint_ - lines_.Taken() : 0;
     table_->Reserve(std::min(left / shortestLine + 1, kMaxCsvDays));
 }
 
 RatesTable EcbCsvReader::Finish() {
-    if (!partial_.empty()) {
-        TakeLine(partial_);
-        partial_.clear();
-    }
+    lines_.Finish([this](std::string_view line) { TakeLine(line); });
     if (!table_) {
         throw RatesFormatError(0, "the file is empty");
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tools/rates/book/rates_table.h"
+#include "tools/rates/sources/text_lines.h"
 
 namespace rates {
 
@@ -42,9 +43,7 @@ class EcbCsvReader {
     void TakeHeader(std::string_view line);
 
     std::size_t sizeHint_;
-    std::size_t taken_ = 0;
-    std::size_t line_ = 0;
-    std::string partial_;
+    TextLines lines_;
     std::optional<RatesTable> table_;
     std::vector<std::size_t> lineOfDay_;
 };

@@ -49,40 +49,10 @@ std::optional<double> ParseValue(std::string_view text, bool commaMayBeDecimal) 
 }  // namespace
 
 void NorgesBankCsvReader::Take(std::string_view piece) {
-    while (!piece.empty()) {
-        const size_t end = piece.find('\n');
-        if (end == std::string_view::npos) {
-            if (partial_.size() + piece.size() > kMaxNorgesBankLineBytes) {
-                throw RatesFormatError(
-                    line_ + 1,
-                    "a line longer than " + std::to_string(kMaxNorgesBankLineBytes) + " bytes");
-            }
-            partial_.append(piece);
-            return;
-        }
-        if (partial_.empty()) {
-            TakeLine(piece.substr(0, end));
-        } else {
-            partial_.append(piece.substr(0, end));
-            TakeLine(partial_);
-            partial_.clear();
-        }
-        piece.remove_prefix(end + 1);
-    }
+    lines_.Take(piece, [this](std::string_view line) { TakeLine(line); });
 }
 
 void NorgesBankCsvReader::TakeLine(std::string_view line) {
-    ++line_;
-    if (line_ == 1 && line.starts_with("\xEF\xBB\xBF")) {
-        line.remove_prefix(3);
-    }
-    if (line.ends_with('\r')) {
-        line.remove_suffix(1);
-    }
-    if (line.size() > kMaxNorgesBankLineBytes) {
-        throw RatesFormatError(
-            line_, "a line longer than " + std::to_string(kMaxNorgesBankLineBytes) + " bytes");
-    }
     if (TrimBlanks(line).empty()) {
         return;
     }
@@ -92,9 +62,9 @@ void NorgesBankCsvReader::TakeLine(std::string_view line) {
     }
     const std::vector<std::string_view> fields = SplitFields(line, separator_);
     if (fields.size() != columns_->count) {
-        throw RatesFormatError(line_, std::to_string(fields.size()) +
-                                          " fields where the header has " +
-                                          std::to_string(columns_->count));
+        throw RatesFormatError(lines_.Number(), std::to_string(fields.size()) +
+                                                    " fields where the header has " +
+                                                    std::to_string(columns_->count));
     }
     if (columns_->frequency && fields[*columns_->frequency] != "B") {
         return;
@@ -108,25 +78,26 @@ void NorgesBankCsvReader::TakeLine(std::string_view line) {
     const std::string_view multiplier = fields[columns_->unitMultiplier];
     const std::string_view value = fields[columns_->value];
     if (!IsCurrencyCode(base)) {
-        throw RatesFormatError(line_, "bad currency code " + Quoted(base));
+        throw RatesFormatError(lines_.Number(), "bad currency code " + Quoted(base));
     }
     if (quote != kNorgesBankQuoteCurrency) {
-        throw RatesFormatError(line_, "rates in " + Quoted(quote) + ", not in NOK");
+        throw RatesFormatError(lines_.Number(), "rates in " + Quoted(quote) + ", not in NOK");
     }
     if (!IsIsoDate(date)) {
-        throw RatesFormatError(line_, "bad date " + Quoted(date));
+        throw RatesFormatError(lines_.Number(), "bad date " + Quoted(date));
     }
     if (multiplier.size() != 1 || multiplier[0] < '0' ||
         multiplier[0] > '0' + kMaxNorgesBankUnitMultiplier) {
-        throw RatesFormatError(
-            line_, "unknown UNIT_MULT " + Quoted(multiplier) + " for " + std::string(base));
+        throw RatesFormatError(lines_.Number(), "unknown UNIT_MULT " + Quoted(multiplier) +
+                                                    " for " + std::string(base));
     }
     if (value.empty()) {
         return;
     }
     const std::optional<double> perUnits = ParseValue(value, separator_ == ';');
     if (!perUnits) {
-        throw RatesFormatError(line_, "bad rate " + Quoted(value) + " for " + std::string(base));
+        throw RatesFormatError(lines_.Number(),
+                               "bad rate " + Quoted(value) + " for " + std::string(base));
     }
     const double perUnit = *perUnits / std::pow(10.0, multiplier[0] - '0');
     auto day = days_.find(date);
@@ -134,7 +105,8 @@ void NorgesBankCsvReader::TakeLine(std::string_view line) {
         day = days_.emplace(std::string(date), PerEuroRates{}).first;
     }
     if (!day->second.emplace(std::string(base), perUnit).second) {
-        throw RatesFormatError(line_, std::string(base) + " given twice on " + day->first);
+        throw RatesFormatError(lines_.Number(),
+                               std::string(base) + " given twice on " + day->first);
     }
 }
 
@@ -144,7 +116,7 @@ void NorgesBankCsvReader::TakeHeader(std::string_view line) {
                                                                                              : ',';
     const std::vector<std::string_view> names = SplitFields(line, separator_);
     if (names.size() > kMaxNorgesBankColumns) {
-        throw RatesFormatError(line_,
+        throw RatesFormatError(lines_.Number(),
                                "more than " + std::to_string(kMaxNorgesBankColumns) + " columns");
     }
     Columns columns;
@@ -164,17 +136,17 @@ void NorgesBankCsvReader::TakeHeader(std::string_view line) {
     const auto need = [&](std::string_view name) {
         const std::optional<std::size_t> at = find(name);
         if (!at) {
-            throw RatesFormatError(line_, "no " + std::string(name) + " column");
+            throw RatesFormatError(lines_.Number(), "no " + std::string(name) + " column");
         }
         if (*at == names.size()) {
-            throw RatesFormatError(line_, std::string(name) + " named twice");
+            throw RatesFormatError(lines_.Number(), std::string(name) + " named twice");
         }
         return *at;
     };
     const auto optional = [&](std::string_view name) -> std::optional<std::size_t> {
         const std::optional<std::size_t> at = find(name);
         if (at && *at == names.size()) {
-            throw RatesFormatError(line_, std::string(name) + " named twice");
+            throw RatesFormatError(lines_.Number(), std::string(name) + " named twice");
         }
         return at;
     };
@@ -189,11 +161,9 @@ void NorgesBankCsvReader::TakeHeader(std::string_view line) {
 }
 
 std::vector<DailyRates> NorgesBankCsvReader::Finish() {
-    if (!partial_.empty()) {
-        if (!TrimBlanks(partial_).empty()) {
-            throw RatesFormatError(line_ + 1, "the last line has no line end: the file is cut off");
-        }
-        partial_.clear();
+    if (!TrimBlanks(lines_.Rest()).empty()) {
+        throw RatesFormatError(lines_.Number() + 1,
+                               "the last line has no line end: the file is cut off");
     }
     if (!columns_) {
         throw RatesFormatError(0, "the file is empty");

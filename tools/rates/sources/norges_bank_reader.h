@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tools/rates/book/daily_rates.h"
+#include "tools/rates/sources/text_lines.h"
 
 namespace rates {
 
@@ -59,8 +60,7 @@ class NorgesBankCsvReader {
     void TakeLine(std::string_view line);
     void TakeHeader(std::string_view line);
 
-    std::size_t line_ = 0;
-    std::string partial_;
+    TextLines lines_{kMaxNorgesBankLineBytes};
     char separator_ = ',';
     std::optional<Columns> columns_;
     std::map<std::string, PerEuroRates, std::less<>> days_;
