@@ -12,6 +12,7 @@
 #include <iterator>
 #include <mutex>
 
+#include "tests/rates/fetching/source_keepers_fixture.h"
 #include "tests/rates/support/loopback_server.h"
 #include "tests/rates/support/rates_source.h"
 #include "tests/rates/support/test_connection.h"
@@ -21,13 +22,14 @@
 namespace rates {
 namespace {
 
+using keeper_testing::LogLines;
 using testing_support::LoopbackServer;
 using testing_support::RatesSource;
 using testing_support::ScratchDirectory;
 using testing_support::ShippedRates;
 using testing_support::SourceManner;
 
-constexpr std::chrono::seconds kPatience{20};
+using keeper_testing::kPatience;
 constexpr std::chrono::milliseconds kQuickRefresh{200};
 
 // The daily fixture's day, newer than the shipped history.
@@ -37,47 +39,6 @@ constexpr const char* kShippedDay = "2026-02-20";
 std::string Daily() {
     return testing_support::FixtureText("eurofxref-daily.xml");
 }
-
-// The lines a keeper logs, waited for.
-class LogLines {
-  public:
-    RatesKeeper::Log Sink() {
-        return [this](const std::string& line) {
-            {
-                const std::lock_guard lock(mutex_);
-                lines_.push_back(line);
-            }
-            logged_.notify_all();
-        };
-    }
-
-    // Whether a line holding `text` comes within the patience.
-    bool WaitFor(const std::string& text) {
-        std::unique_lock lock(mutex_);
-        return logged_.wait_for(lock, kPatience, [&] {
-            for (const std::string& line : lines_) {
-                if (line.find(text) != std::string::npos) {
-                    return true;
-                }
-            }
-            return false;
-        });
-    }
-
-    std::string All() {
-        const std::lock_guard lock(mutex_);
-        std::string all;
-        for (const std::string& line : lines_) {
-            all += line + "\n";
-        }
-        return all;
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable logged_;
-    std::vector<std::string> lines_;
-};
 
 class RatesKeeperTest : public testing::Test {
   protected:
