@@ -46,9 +46,8 @@ class TextLines {
     template <typename TakeLine>
     void Finish(TakeLine&& takeLine) {
         if (!partial_.empty()) {
-            const std::string rest = std::move(partial_);
+            takeLine(Line(partial_));
             partial_.clear();
-            takeLine(Line(rest));
         }
     }
     // The text after the last line end, which waits for its line end.
