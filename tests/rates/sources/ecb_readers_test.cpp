@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/rates/sources/fixture_bytes.h"
 #include "tests/rates/support/loopback_server.h"
 #include "tests/rates/support/rates_source.h"
 #include "tools/rates/book/rate_history.h"
@@ -15,6 +16,8 @@
 
 namespace rates {
 namespace {
+
+using testing_support::Gzip;
 
 const std::string kFixtures = VANTELLE_RATES_FIXTURES;
 
@@ -244,21 +247,6 @@ class RatesFileTest : public testing::Test {
 
     const testing_support::ScratchDirectory folder_;
 };
-
-// A gzip member of `text`, as gzip(1) writes it.
-std::string Gzip(const std::string& text) {
-    z_stream z{};
-    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    std::string packed(deflateBound(&z, static_cast<uLong>(text.size())), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
-    z.avail_in = static_cast<uInt>(text.size());
-    z.next_out = reinterpret_cast<Bytef*>(packed.data());
-    z.avail_out = static_cast<uInt>(packed.size());
-    deflate(&z, Z_FINISH);
-    packed.resize(z.total_out);
-    deflateEnd(&z);
-    return packed;
-}
 
 TEST_F(RatesFileTest, ReadsBothFormsPackedOrNot) {
     const std::string csv = "Date,USD,\n2026-02-20,1.1767,\n";
