@@ -31,19 +31,9 @@ if [ "$(nproc)" -ge 2 ]; then
 fi
 ulimit -n "$(ulimit -Hn)"
 
-work=$(mktemp -d)
-pids=()
-finish() {
-  for pid in "${pids[@]}"; do
-    kill -TERM "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap finish EXIT
+. benchmarks/rates/bench_support.sh
 
 divide() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f\n", a / b }'; }
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 rss() { awk '/^VmRSS/ { print $2 }' "/proc/$1/status"; }
 
 target="/microservice/currency?fromCurrency=CNY&toCurrency=USD&amount=100"
@@ -111,14 +101,6 @@ echo "== throughput: wrk -t2 -c64 -d10s --latency, $rounds rounds, nginx then va
 for port in "$nginx_port" "$rates_port"; do
   "${on_client[@]}" wrk -t2 -c64 -d2s "http://127.0.0.1:$port$target" >/dev/null
 done
-figures() {
-  awk 'BEGIN { p99 = "-" }
-       /Requests\/sec/ { rps = $2 }
-       /^ +99%/ { p99 = $2 }
-       /Socket errors/ { sock = $0; sub(/^ *Socket errors: */, "", sock) }
-       /Non-2xx or 3xx/ { non2xx = $NF }
-       END { printf "%s %s %s %s\n", rps, p99, (non2xx == "" ? 0 : non2xx), (sock == "" ? "none" : sock) }' "$1"
-}
 # wrk writes latencies as 850.00us, 2.61ms or 1.02s.
 ms() { case "$1" in *us) divide "${1%us}" 1000 ;; *ms) echo "${1%ms}" ;; *s) divide "${1%s}" 0.001 ;; esac; }
 ratios=()

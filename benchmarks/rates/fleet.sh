@@ -31,26 +31,8 @@ if [ "$(nproc)" -ge 6 ]; then
 fi
 ulimit -n "$(ulimit -Hn)"
 
-work=$(mktemp -d)
-pids=()
-finish() {
-  for pid in "${pids[@]}"; do
-    kill -TERM "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap finish EXIT
+. benchmarks/rates/bench_support.sh
 
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
-wait_for_port() {
-  for _ in $(seq 100); do
-    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return 0
-    sleep 0.1
-  done
-  echo "nothing listens on $1" >&2
-  return 1
-}
 
 # Three instances on one data directory, each on one thread.
 ports=()
@@ -134,14 +116,6 @@ for port in "$three" "$one" "$own"; do wait_for_port "$port"; done
 echo "machine: $(nproc) cores, load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "wrk $(wrk --version 2>&1 | head -1 | awk '{print $2}'), $(nginx -v 2>&1 | sed 's/.*: //'), vantelle-rates Release, one thread each, nginx one worker"
 echo
-figures() {
-  awk 'BEGIN { p99 = "-" }
-       /Requests\/sec/ { rps = $2 }
-       /^ +99%/ { p99 = $2 }
-       /Socket errors/ { sock = $0; sub(/^ *Socket errors: */, "", sock) }
-       /Non-2xx or 3xx/ { non2xx = $NF }
-       END { printf "%s %s %s %s\n", rps, p99, (non2xx == "" ? 0 : non2xx), (sock == "" ? "none" : sock) }' "$1"
-}
 echo "== wrk -t2 -c64 -d10s --latency, $rounds rounds: nginx's own answer, nginx before one instance, before three"
 for port in "$own" "$one" "$three"; do
   "${on_client[@]}" wrk -t2 -c64 -d2s "http://127.0.0.1:$port$target" >/dev/null
