@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tools/rates/fetching/saved_rates.h"
+#include "tools/rates/sources/rates_file.h"
 
 namespace rates {
 
@@ -15,11 +16,6 @@ constexpr std::string_view kPartialSuffix = ".partial";
 // The windowless service's log and the one it keeps from before: the
 // service's own, and no rates.
 constexpr std::string_view kLogSuffix = ".log";
-
-std::string Utf8(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(reinterpret_cast<const char*>(text.data()), text.size());
-}
 
 // Files of the directory that the service keeps beside the rates and that
 // no reload reads: passed over without a word.
@@ -69,7 +65,7 @@ DataDirectoryFollower::SeenFiles DataDirectoryFollower::Look() {
     const std::filesystem::directory_iterator end;
     for (; !error && entries != end; entries.increment(error)) {
         const std::filesystem::directory_entry& entry = *entries;
-        const std::string name = Utf8(entry.path().filename());
+        const std::string name = DisplayName(entry.path().filename());
         if (IsServiceFile(name)) {
             continue;
         }
@@ -98,7 +94,8 @@ DataDirectoryFollower::SeenFiles DataDirectoryFollower::Look() {
         if (passedOver.insert(name).second && !passedOver_.contains(name)) {
             const std::string why =
                 partial ? "a file still being written" : "not a rates file of the service";
-            log_("passed over " + Utf8(directory_ / entry.path().filename()) + " (" + why + ")");
+            log_("passed over " + DisplayName(directory_ / entry.path().filename()) + " (" + why +
+                 ")");
         }
     }
     passedOver_ = std::move(passedOver);
@@ -116,7 +113,8 @@ void DataDirectoryFollower::Run() {
             try {
                 reload_();
             } catch (const std::exception& error) {
-                log_("cannot take up the files of " + Utf8(directory_) + ": " + error.what());
+                log_("cannot take up the files of " + DisplayName(directory_) + ": " +
+                     error.what());
             }
         }
         lock.lock();

@@ -9,6 +9,7 @@
 #include "tools/rates/book/daily_rates.h"
 #include "tools/rates/fetching/durable_file.h"
 #include "tools/rates/sources/gunzip.h"
+#include "tools/rates/sources/rates_file.h"
 
 namespace rates {
 
@@ -132,9 +133,8 @@ std::vector<SavedFile> SavedFilesOf(const std::filesystem::path& directory, Rate
         return {};
     }
     for (const std::filesystem::directory_entry& entry : entries) {
-        const std::u8string name = entry.path().filename().u8string();
-        std::optional<SavedFile> saved = SavedFileNamed(
-            std::string_view(reinterpret_cast<const char*>(name.data()), name.size()), source);
+        std::optional<SavedFile> saved =
+            SavedFileNamed(DisplayName(entry.path().filename()), source);
         if (saved && entry.is_regular_file(error)) {
             saved->path = entry.path();
             (saved->piece ? pieces : daily).push_back(std::move(*saved));

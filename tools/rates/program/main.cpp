@@ -43,11 +43,6 @@ void Say(const std::string& text) {
     std::fprintf(stderr, "vantelle-rates: %s\n", text.c_str());
 }
 
-std::string Utf8(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(reinterpret_cast<const char*>(text.data()), text.size());
-}
-
 // The rates files given, or the shipped ones, then the files fetched before
 // and kept in the data directory; later files win for the same date. The
 // origin named is the file that brought the newest day.
@@ -196,7 +191,7 @@ int Serve(const rates::Options& options) {
         if (!dataDirectory) {
             throw std::runtime_error("no data folder to follow");
         }
-        health->SetFollowed(Utf8(*dataDirectory));
+        health->SetFollowed(rates::DisplayName(*dataDirectory));
         follower = std::make_unique<rates::DataDirectoryFollower>(
             *dataDirectory, [](const std::string& line) { Say(line); });
     }
@@ -237,7 +232,7 @@ int Serve(const rates::Options& options) {
     // Held here, so that it ends before the keeper that it reloads through.
     const std::unique_ptr<rates::DataDirectoryFollower> following = std::move(follower);
     if (following) {
-        Say("following " + Utf8(following->Directory()) +
+        Say("following " + rates::DisplayName(following->Directory()) +
             ": files saved there are taken up within " +
             std::to_string(rates::kFollowInterval.count() / 1000) + " s");
         following->Start([&keeper, &load] { keeper.Reload(load); });
