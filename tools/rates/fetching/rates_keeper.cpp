@@ -7,6 +7,14 @@
 
 namespace rates {
 
+std::shared_ptr<const RateHistory> PerEuroHistory(RatesSource source,
+                                                  std::shared_ptr<const RateHistory> quoted) {
+    if (source == RatesSource::Ecb || source == RatesSource::Snapshots) {
+        return quoted;
+    }
+    return std::make_shared<const RateHistory>(PerEuroOf(source, *quoted));
+}
+
 std::shared_ptr<const ServedRates> ServeQuoted(const SourceHistories& quoted,
                                                const std::optional<std::string>& date,
                                                std::string origin,
@@ -17,13 +25,9 @@ std::shared_ptr<const ServedRates> ServeQuoted(const SourceHistories& quoted,
         if (history == nullptr || history->Empty()) {
             continue;
         }
-        if (facts.source == RatesSource::Ecb || facts.source == RatesSource::Snapshots) {
-            perEuro[IndexOf(facts.source)] = history;
-        } else {
-            auto converted = std::make_shared<const RateHistory>(PerEuroOf(facts.source, *history));
-            if (!converted->Empty()) {
-                perEuro[IndexOf(facts.source)] = std::move(converted);
-            }
+        std::shared_ptr<const RateHistory> converted = PerEuroHistory(facts.source, history);
+        if (!converted->Empty()) {
+            perEuro[IndexOf(facts.source)] = std::move(converted);
         }
     }
     return std::make_shared<const ServedRates>(std::move(perEuro), date, std::move(origin),

@@ -55,6 +55,12 @@ struct KeptRates {
     std::shared_ptr<const ServedRates> served;
 };
 
+// A source's rates as units per euro: `quoted` itself for the ECB and the
+// snapshots, which quote per euro, else turned into them through the
+// source's own euro quote.
+std::shared_ptr<const RateHistory> PerEuroHistory(RatesSource source,
+                                                  std::shared_ptr<const RateHistory> quoted);
+
 // The snapshot of `quoted`: each source's rates turned into units per euro
 // through its own euro quote. Throws std::invalid_argument when no source
 // has rates.

@@ -283,10 +283,7 @@ class SourceKeeper {
             auto merged = held != nullptr ? std::make_shared<RateHistory>(*held)
                                           : std::make_shared<RateHistory>();
             merged->Merge(fetched);
-            std::shared_ptr<const RateHistory> perEuro = merged;
-            if (source_ != RatesSource::Ecb) {
-                perEuro = std::make_shared<const RateHistory>(PerEuroOf(source_, *merged));
-            }
+            const std::shared_ptr<const RateHistory> perEuro = PerEuroHistory(source_, merged);
             if (const std::optional<SourceDisagreement> disagreement =
                     CrossCheck(source_, *perEuro, DaysOf(fetched), served->Sources())) {
                 return Refuse(url,
