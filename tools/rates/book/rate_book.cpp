@@ -3,17 +3,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "conversion/currency_catalogue.h"
+#include "tools/rates/book/catalogue_codes.h"
 #include "tools/rates/book/currency_pegs.h"
 
 namespace rates {
 
 namespace {
-
-std::string CatalogueCode(std::u16string_view entry) {
-    const std::u16string_view code = entry.substr(entry.find(u' ') + 1);
-    return std::string(code.begin(), code.end());
-}
 
 // A history that lends itself to a source list without being owned by it.
 std::shared_ptr<const RateHistory> Borrowed(const RateHistory& history) {
@@ -33,9 +28,7 @@ RateBook::RateBook(const SourceHistories& sources, const std::string& date) : da
     for (const CurrencyPeg& peg : kCurrencyPegs) {
         known->emplace(peg.code);
     }
-    for (const std::u16string_view entry : conversion::kCurrencyCatalogue) {
-        known->insert(CatalogueCode(entry));
-    }
+    known->insert(CatalogueCodes().begin(), CatalogueCodes().end());
     for (const std::shared_ptr<const RateHistory>& history : sources) {
         if (history != nullptr) {
             known->insert(history->Codes().begin(), history->Codes().end());

@@ -3,23 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <set>
 
-#include "conversion/currency_catalogue.h"
+#include "tools/rates/book/catalogue_codes.h"
 
 namespace rates {
 
 namespace {
-
-std::set<std::string, std::less<>> CatalogueCodes() {
-    std::set<std::string, std::less<>> codes;
-    for (const std::u16string_view entry : conversion::kCurrencyCatalogue) {
-        const std::u16string_view code = entry.substr(entry.find(u' ') + 1);
-        codes.emplace(code.begin(), code.end());
-    }
-    codes.erase("EUR");
-    return codes;
-}
 
 std::string Figure(double rate) {
     char text[32];
@@ -52,24 +41,21 @@ std::vector<std::string> DaysOf(const RateHistory& history) {
 std::optional<SourceDisagreement> CrossCheck(RatesSource source, const RateHistory& perEuro,
                                              const std::vector<std::string>& days,
                                              const SourceHistories& others) {
-    static const std::set<std::string, std::less<>> catalogue = CatalogueCodes();
     for (const RatesSourceFacts& facts : kRatesSourceFacts) {
         const RateHistory* other = others[IndexOf(facts.source)].get();
         if (facts.source == source || !facts.official || other == nullptr || other->Empty()) {
             continue;
         }
-        for (const std::string& code : catalogue) {
-            if (!perEuro.Codes().contains(code) || !other->Codes().contains(code)) {
+        for (const std::string& code : CatalogueCodes()) {
+            // Every source's EUR is 1.
+            if (code == "EUR" || !perEuro.Codes().contains(code) ||
+                !other->Codes().contains(code)) {
                 continue;
             }
             std::vector<std::pair<double, SourceDisagreement>> compared;
             for (const std::string& day : days) {
-                const std::optional<PerEuroRates> rates = perEuro.RatesOn(day);
-                if (!rates) {
-                    continue;
-                }
-                const auto rate = rates->find(code);
-                if (rate == rates->end()) {
+                const std::optional<DatedRate> rate = perEuro.RateOnOrBefore(code, day, day);
+                if (!rate) {
                     continue;
                 }
                 const std::optional<DatedRate> theirs =
@@ -77,8 +63,8 @@ std::optional<SourceDisagreement> CrossCheck(RatesSource source, const RateHisto
                 if (!theirs) {
                     continue;
                 }
-                compared.emplace_back(rate->second / theirs->rate,
-                                      SourceDisagreement{code, rate->second, day, facts.source,
+                compared.emplace_back(rate->rate / theirs->rate,
+                                      SourceDisagreement{code, rate->rate, day, facts.source,
                                                          theirs->rate, theirs->date});
             }
             if (compared.empty()) {
