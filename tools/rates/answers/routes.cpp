@@ -46,7 +46,7 @@ HttpAnswer AnswerHealthCheck(const ServedRates& served) {
         }
         body += "\n";
     }
-    return {200, std::string(kTextContentType), std::move(body)};
+    return {200, std::string(kTextContentType), std::move(body), Freshness::NoStore};
 }
 
 }  // namespace
