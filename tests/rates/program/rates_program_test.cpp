@@ -356,6 +356,14 @@ TEST(RatesProgramTest, TheCommandLineConverterConvertsThroughIt) {
         EXPECT_EQ(convert.Wait(kPatience), c.exitStatus) << convert.ErrorText();
         EXPECT_EQ(convert.StandardOutput(), c.output);
     }
+    // What it read came with the fields for caches.
+    const HttpReply undated = testing_support::Get(port, kCnyToUsd);
+    EXPECT_EQ(undated.Header("Cache-Control"), "public, max-age=30, stale-if-error=86400");
+    EXPECT_FALSE(undated.Header("ETag").empty());
+    EXPECT_FALSE(undated.Header("Date").empty());
+    const HttpReply dated = testing_support::Get(port, std::string(kCnyToUsd) + "&date=2015-04-25");
+    EXPECT_EQ(dated.Header("Cache-Control"),
+              "public, max-age=86400, stale-while-revalidate=3600, stale-if-error=604800");
 }
 #endif
 

@@ -36,8 +36,8 @@ std::string Request(const std::string& target, const std::string& headers = "",
 HttpReply Exchange(int port, const std::string& request) {
     TestConnection connection(port);
     connection.Send(request);
-    std::optional<HttpReply> reply = connection.ReadReply(milliseconds(5000),
-                                                          request.starts_with("HEAD "));
+    std::optional<HttpReply> reply =
+        connection.ReadReply(milliseconds(5000), request.starts_with("HEAD "));
     if (!reply) {
         ADD_FAILURE() << "no reply to " << request;
         return {};
@@ -72,6 +72,7 @@ TEST_F(CachingRepliesTest, EachKindOfRequestSaysHowLongCachesMayKeepIt) {
         const char* cacheControl;
     };
     const std::string conversion = "/microservice/currency?fromCurrency=CNY&toCurrency=USD";
+    const std::string rubles = "/microservice/currency?fromCurrency=RUB&toCurrency=USD&amount=1";
     for (const Case& c : {
              Case{ToolRequest(kCnyToUsd), 200, kCurrent},
              Case{Request(kCnyToUsd, "", "HEAD"), 200, kCurrent},
@@ -84,6 +85,10 @@ TEST_F(CachingRepliesTest, EachKindOfRequestSaysHowLongCachesMayKeepIt) {
              // which the next day replaces.
              Case{Request(conversion + "&amount=100&date=2026-02-20"), 200, kCurrent},
              Case{Request(conversion + "&amount=100&date=2099-12-31"), 200, kCurrent},
+             // The ECB's last RUB is of 2022-03-01: the pair's newest day is
+             // the last its rate answers for, long before the newest of all.
+             Case{Request(rubles + "&date=2022-03-04"), 200, kSettled},
+             Case{Request(rubles + "&date=2023-01-02"), 200, kCurrent},
              // Errors in the body, with status 200.
              Case{Request(conversion + "&amount=100&date=2005-03-31"), 200, kNoStore},
              Case{Request(conversion + "&amount=100&date=2015-4-25"), 200, kNoStore},
@@ -108,6 +113,11 @@ TEST_F(CachingRepliesTest, EachKindOfRequestSaysHowLongCachesMayKeepIt) {
         EXPECT_TRUE(IsImfFixdate(reply.Header("Date"))) << reply.head;
         // A tag for each 200, none for a refusal.
         EXPECT_EQ(reply.Header("ETag").empty(), c.status != 200) << reply.head;
+        if (c.cacheControl != kNoStore && !c.request.starts_with("HEAD ")) {
+            EXPECT_TRUE(reply.body.starts_with(R"({"errNum":0,)") ||
+                        reply.body.starts_with("<!DOCTYPE html>"))
+                << reply.body;
+        }
     }
 }
 
@@ -173,8 +183,7 @@ TEST_F(CachingRepliesTest, IfNoneMatchThatNamesTheTagGets304) {
         EXPECT_TRUE(IsImfFixdate(reply->Header("Date"))) << reply->head;
         EXPECT_EQ(reply->Header("Keep-Alive"), "timeout=5, max=100") << c.fields;
         if (c.status == 304) {
-            EXPECT_EQ(reply->head.substr(0, reply->head.find("\r\n")),
-                      "HTTP/1.1 304 Not Modified");
+            EXPECT_EQ(reply->head.substr(0, reply->head.find("\r\n")), "HTTP/1.1 304 Not Modified");
             EXPECT_EQ(reply->Header("Content-Length"), "") << reply->head;
             EXPECT_EQ(reply->Header("Content-Type"), "") << reply->head;
         } else {
