@@ -57,8 +57,7 @@ std::int64_t Ticks(HttpConnection::Clock::time_point when) {
 
 // Whether the If-None-Match field lines of `request` name `tag`; a field
 // that is no list of tags makes the request unconditional.
-template <class Request>
-bool NamesTag(const Request& request, const EntityTag& tag) {
+bool NamesTag(const http::request<http::empty_body>& request, const EntityTag& tag) {
     bool matched = false;
     const auto [first, last] = request.equal_range(http::field::if_none_match);
     for (auto field = first; field != last; ++field) {
