@@ -70,5 +70,8 @@ constexpr std::size_t IndexOf(RatesSource source) {
 
 // The date `days` days before an ISO date (YYYY-MM-DD, a real calendar date).
 std::string DaysBefore(std::string_view isoDate, int days);
+// How many days `later` is after `earlier` (both ISO dates, real calendar
+// dates); negative when it is before.
+int DaysBetween(std::string_view earlier, std::string_view later);
 
 }  // namespace rates

@@ -8,6 +8,7 @@
 #include "tools/rates/fetching/cross_check.h"
 #include "tools/rates/fetching/fetched_rates_check.h"
 #include "tools/rates/fetching/history_fill.h"
+#include "tools/rates/fetching/judged_rates.h"
 #include "tools/rates/fetching/keeper_core.h"
 #include "tools/rates/fetching/saved_rates.h"
 #include "tools/rates/fetching/source_requests.h"
@@ -272,35 +273,45 @@ class SourceKeeper {
         }
     }
 
-    // Merges `fetched` into this source's rates, checks them against the
-    // other sources', saves the file and serves the result; false when the
-    // check refused it. Called with the lock held.
+    // Checks the days of `fetched` against the other sources' and this
+    // source's own, merges what passes into this source's rates, saves the
+    // file when nothing was left out and serves the result; false when
+    // nothing of it could be taken. Called with the lock held.
     bool Take(const RateHistory& fetched, const std::string& url,
               const std::function<void()>& save) {
         const std::shared_ptr<const ServedRates> served = core_.current();
         try {
             const RateHistory* held = Held();
-            auto merged = held != nullptr ? std::make_shared<RateHistory>(*held)
-                                          : std::make_shared<RateHistory>();
-            merged->Merge(fetched);
-            const std::shared_ptr<const RateHistory> perEuro = PerEuroHistory(source_, merged);
-            if (const std::optional<SourceDisagreement> disagreement =
-                    CrossCheck(source_, *perEuro, DaysOf(fetched), served->Sources())) {
-                return Refuse(url,
-                              disagreement->Describe(source_) + ": more than " +
-                                  std::to_string(static_cast<int>(kMaxSourceDisagreement * 100)) +
-                                  " % apart");
-            }
             SourceHistories sources = served->Sources();
-            sources[IndexOf(source_)] = perEuro->Empty() ? nullptr : perEuro;
+            JudgedRates taken = JudgeFetched(source_, fetched, held, sources, core_.quoted);
+            for (const LeftOutRate& rate : taken.leftOut) {
+                core_.log("left out " + rate.Describe() + " from " + url);
+            }
+            if (!taken.leftOut.empty() && AddsNothing(taken.kept, held)) {
+                return Refuse(url, taken.leftOut.front().Describe());
+            }
+            for (const RatesSourceFacts& facts : kRatesSourceFacts) {
+                if (taken.othersQuoted[IndexOf(facts.source)] != nullptr) {
+                    core_.quoted[IndexOf(facts.source)] = taken.othersQuoted[IndexOf(facts.source)];
+                    sources[IndexOf(facts.source)] = taken.othersPerEuro[IndexOf(facts.source)];
+                }
+            }
+            sources[IndexOf(source_)] = taken.perEuro->Empty() ? nullptr : taken.perEuro;
             auto fresh = std::make_shared<const ServedRates>(
                 std::move(sources), core_.settings.date, url, core_.settings.health);
-            // A file that cannot be saved is served all the same.
-            saved_ = Save(save, fetched.NewestDate());
-            core_.quoted[IndexOf(source_)] = std::move(merged);
+            // A file that cannot be saved is served all the same. One with
+            // rates left out is not saved: read again at the next start, it
+            // would bring them back unjudged.
+            saved_ = taken.leftOut.empty() && Save(save, fetched.NewestDate());
+            core_.quoted[IndexOf(source_)] = std::move(taken.merged);
             core_.publish(fresh);
             core_.log(fresh->Summary());
-            Succeeded();
+            if (taken.leftOut.empty()) {
+                Succeeded();
+            } else if (core_.settings.health) {
+                core_.settings.health->Failed(source_,
+                                              "left out " + taken.leftOut.front().Describe());
+            }
             return true;
         } catch (const std::exception& error) {
             return Refuse(url, error.what());
