@@ -284,11 +284,15 @@ class SourceKeeper {
             const RateHistory* held = Held();
             SourceHistories sources = served->Sources();
             JudgedRates taken = JudgeFetched(source_, fetched, held, sources, core_.quoted);
+            const LeftOutRate* ownLeftOut = nullptr;
             for (const LeftOutRate& rate : taken.leftOut) {
                 core_.log("left out " + rate.Describe() + " from " + url);
+                if (rate.source == source_ && ownLeftOut == nullptr) {
+                    ownLeftOut = &rate;
+                }
             }
-            if (!taken.leftOut.empty() && AddsNothing(taken.kept, held)) {
-                return Refuse(url, taken.leftOut.front().Describe());
+            if (ownLeftOut != nullptr && AddsNothing(taken.kept, held)) {
+                return Refuse(url, ownLeftOut->Describe());
             }
             for (const RatesSourceFacts& facts : kRatesSourceFacts) {
                 if (taken.othersQuoted[IndexOf(facts.source)] != nullptr) {
@@ -302,15 +306,14 @@ class SourceKeeper {
             // A file that cannot be saved is served all the same. One with
             // rates left out is not saved: read again at the next start, it
             // would bring them back unjudged.
-            saved_ = taken.leftOut.empty() && Save(save, fetched.NewestDate());
+            saved_ = ownLeftOut == nullptr && Save(save, fetched.NewestDate());
             core_.quoted[IndexOf(source_)] = std::move(taken.merged);
             core_.publish(fresh);
             core_.log(fresh->Summary());
-            if (taken.leftOut.empty()) {
+            if (ownLeftOut == nullptr) {
                 Succeeded();
             } else if (core_.settings.health) {
-                core_.settings.health->Failed(source_,
-                                              "left out " + taken.leftOut.front().Describe());
+                core_.settings.health->Failed(source_, "left out " + ownLeftOut->Describe());
             }
             return true;
         } catch (const std::exception& error) {
