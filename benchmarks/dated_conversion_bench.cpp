@@ -14,6 +14,7 @@
 #include "tools/rates/book/rate_history.h"
 #include "tools/rates/book/served_rates.h"
 #include "tools/rates/sources/rates_file.h"
+#include "tools/rates/sources/source_registry.h"
 #include "tools/rates/sources/source_files.h"
 
 namespace bench {
@@ -54,18 +55,19 @@ std::shared_ptr<const rates::RateHistory> BankHistory(const rates::RateHistory& 
 
 const rates::ServedRates& EverySource() {
     static const rates::ServedRates served = [] {
-        rates::SourceHistories sources;
-        sources[rates::IndexOf(rates::RatesSource::Ecb)] = Shipped().SharedHistory();
+        const rates::SourceRegistry& registry = *rates::ServiceRegistry();
+        rates::SourceHistories sources = registry.NoHistories();
+        sources[*registry.Named("ecb")] = Shipped().SharedHistory();
         const rates::RateHistory& ecb = *Shipped().History();
-        sources[rates::IndexOf(rates::RatesSource::NorgesBank)] =
+        sources[*registry.Named("norges-bank")] =
             BankHistory(ecb, {"TWD", "PKR", "VND", "NOK", "USD", "CNY", "JPY", "GBP", "HKD", "KRW",
                               "SEK", "CAD", "AUD", "NZD", "SGD", "INR", "THB", "MYR", "IDR", "PHP"},
                         36.0);
-        sources[rates::IndexOf(rates::RatesSource::BankOfRussia)] =
+        sources[*registry.Named("bank-of-russia")] =
             BankHistory(ecb, {"RUB", "EGP", "VND", "USD", "CNY", "AED", "INR", "JPY"}, 90.0);
         rates::RateHistory snapshots;
-        rates::LoadSourceFile(rates::RatesSource::Snapshots, VANTELLE_RATES_SNAPSHOTS, snapshots);
-        sources[rates::IndexOf(rates::RatesSource::Snapshots)] =
+        registry[*registry.Named("snapshots")].ReadFile(VANTELLE_RATES_SNAPSHOTS, snapshots);
+        sources[*registry.Named("snapshots")] =
             std::make_shared<const rates::RateHistory>(std::move(snapshots));
         return rates::ServedRates(std::move(sources), std::nullopt, "every source");
     }();

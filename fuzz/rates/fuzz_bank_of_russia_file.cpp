@@ -1,5 +1,5 @@
 // The Bank of Russia's daily file and time series (windows-1251 XML with a decimal comma), packed
-// with gzip or not, through LoadSourceBytes, and the rates taken turned into units per euro. A
+// with gzip or not, through its source's reader, and the rates taken turned into units per euro. A
 // refusal is fine; a crash, a sanitizer report, another exception or an unsound rate, quoted or per
 // euro, is a finding, and so is a rate that a cut of the text gives and the whole text does not.
 #include <cstddef>
@@ -9,20 +9,25 @@
 
 #include "fuzz/rates/rates_fuzz_checks.h"
 #include "tools/rates/sources/rates_file.h"
-#include "tools/rates/sources/source_files.h"
+#include "tools/rates/sources/bank_of_russia_source.h"
 
 namespace {
+
+const rates::RatesSourceAdapter& Source() {
+    static const auto source = rates::MakeBankOfRussiaSource();
+    return *source;
+}
 
 std::optional<rates::RateHistory> Read(std::string_view bytes) {
     rates::RateHistory quoted;
     try {
-        rates::LoadSourceBytes(rates::RatesSource::BankOfRussia, bytes, "input", quoted);
+        Source().ReadBytes(bytes, "input", quoted);
     } catch (const rates::RatesFileError&) {
         fuzzing::Require(quoted.Empty());
         return std::nullopt;
     }
     fuzzing::RequireSoundRates(quoted);
-    fuzzing::RequireSoundRates(rates::PerEuroOf(rates::RatesSource::BankOfRussia, quoted));
+    fuzzing::RequireSoundRates(Source().PerEuro(quoted));
     return quoted;
 }
 
@@ -38,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::size_t cut : fuzzing::CutsOf(text->size())) {
         if (const std::optional<rates::RateHistory> part = Read(text->substr(0, cut))) {
             fuzzing::RequireWithin(*part, *whole);
-            fuzzing::RequireWithin(rates::PerEuroOf(rates::RatesSource::BankOfRussia, *part),
-                                   rates::PerEuroOf(rates::RatesSource::BankOfRussia, *whole));
+            fuzzing::RequireWithin(Source().PerEuro(*part),
+                                   Source().PerEuro(*whole));
         }
     }
     return 0;

@@ -14,6 +14,7 @@
 
 #include "fuzz/fuzz_input.h"
 #include "tools/rates/fetching/cross_check.h"
+#include "tools/rates/sources/source_registry.h"
 
 namespace {
 
@@ -27,12 +28,13 @@ std::set<std::string> Verdict(const rates::PerEuroRates& file, const rates::PerE
     fileHistory->Add({{kDay, file}});
     auto otherHistory = std::make_shared<rates::RateHistory>();
     otherHistory->Add({{kDay, other}});
-    rates::SourceHistories others;
-    others[rates::IndexOf(rates::RatesSource::Ecb)] = otherHistory;
+    const rates::SourceRegistry& registry = *rates::ServiceRegistry();
+    rates::SourceHistories others = registry.NoHistories();
+    others[*registry.Named("ecb")] = otherHistory;
     std::set<std::string> verdict;
     for (const rates::LeftOutRate& rate :
-         rates::CrossCheck(rates::RatesSource::NorgesBank, *fileHistory, nullptr, {kDay}, others)) {
-        fuzzing::Require(rate.source == rates::RatesSource::NorgesBank && rate.day == kDay);
+         rates::CrossCheck(*registry.Named("norges-bank"), *fileHistory, nullptr, {kDay}, others)) {
+        fuzzing::Require(rate.source == *registry.Named("norges-bank") && rate.day == kDay);
         verdict.insert(rate.wholeDay ? "*" : rate.currency);
     }
     return verdict;

@@ -1,5 +1,5 @@
 // Norges Bank's CSV (format=csvdata, or the semicolon form), packed with gzip or not, through
-// LoadSourceBytes, and the rates taken turned into units per euro. A refusal is fine; a crash, a
+// its source's reader, and the rates taken turned into units per euro. A refusal is fine; a crash, a
 // sanitizer report, another exception or an unsound rate, quoted or per euro, is a finding, and so
 // is a rate that a cut of the text gives and the whole text does not, or the text read otherwise
 // in two pieces than whole.
@@ -13,22 +13,27 @@
 #include "fuzz/rates/rates_fuzz_checks.h"
 #include "tools/rates/sources/norges_bank_reader.h"
 #include "tools/rates/sources/rates_file.h"
-#include "tools/rates/sources/source_files.h"
+#include "tools/rates/sources/norges_bank_source.h"
 
 namespace {
+
+const rates::RatesSourceAdapter& Source() {
+    static const auto source = rates::MakeNorgesBankSource();
+    return *source;
+}
 
 using Reading = std::variant<std::vector<rates::DailyRates>, std::size_t>;
 
 std::optional<rates::RateHistory> Read(std::string_view bytes) {
     rates::RateHistory quoted;
     try {
-        rates::LoadSourceBytes(rates::RatesSource::NorgesBank, bytes, "input", quoted);
+        Source().ReadBytes(bytes, "input", quoted);
     } catch (const rates::RatesFileError&) {
         fuzzing::Require(quoted.Empty());
         return std::nullopt;
     }
     fuzzing::RequireSoundRates(quoted);
-    fuzzing::RequireSoundRates(rates::PerEuroOf(rates::RatesSource::NorgesBank, quoted));
+    fuzzing::RequireSoundRates(Source().PerEuro(quoted));
     return quoted;
 }
 
@@ -73,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (whole) {
             if (const std::optional<rates::RateHistory> part = Read(text->substr(0, cut))) {
                 fuzzing::RequireWithin(*part, *whole);
-                fuzzing::RequireWithin(rates::PerEuroOf(rates::RatesSource::NorgesBank, *part),
-                                       rates::PerEuroOf(rates::RatesSource::NorgesBank, *whole));
+                fuzzing::RequireWithin(Source().PerEuro(*part),
+                                       Source().PerEuro(*whole));
             }
         }
         RequireSameReadings(ReadInPieces(*text, cut), inOne);

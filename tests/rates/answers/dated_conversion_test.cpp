@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "tests/rates/support/service_sources.h"
 #include "tests/rates/support/loopback_server.h"
 #include "tests/rates/support/rates_source.h"
 #include "tools/rates/answers/conversion_answer.h"
@@ -160,29 +161,29 @@ TEST(SavedRatesTest, ListsTheSavedFilesByDateAndNothingElse) {
         std::ofstream(data.Path() / name) << "x";
     }
     std::vector<std::string> names;
-    for (const std::filesystem::path& file : SavedRatesFiles(data.Path())) {
+    for (const std::filesystem::path& file : rates::testing_support::SavedRatesFiles(data.Path())) {
         const std::u8string name = file.filename().u8string();
         names.emplace_back(name.begin(), name.end());
     }
     EXPECT_EQ(names,
               (std::vector<std::string>{"eurofxref-2026-03-02.csv.gz", "eurofxref-2026-04-01.csv",
                                         "eurofxref-2026-05-28.xml"}));
-    EXPECT_TRUE(SavedRatesFiles(data.Path() / "absent").empty());
+    EXPECT_TRUE(rates::testing_support::SavedRatesFiles(data.Path() / "absent").empty());
 }
 
 TEST(SavedRatesTest, KeepsTheValidatorsOfOneLineEach) {
     const testing_support::ScratchDirectory data;
-    EXPECT_FALSE(LoadValidators(data.Path()));
-    SaveValidators(data.Path(), {"http://127.0.0.1:1/d.xml", "2026-05-28", {"\"v1\"", "Thu"}});
-    const std::optional<SavedValidators> saved = LoadValidators(data.Path());
+    EXPECT_FALSE(rates::testing_support::LoadValidators(data.Path()));
+    rates::testing_support::SaveValidators(data.Path(), {"http://127.0.0.1:1/d.xml", "2026-05-28", {"\"v1\"", "Thu"}});
+    const std::optional<SavedValidators> saved = rates::testing_support::LoadValidators(data.Path());
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->source, "http://127.0.0.1:1/d.xml");
     EXPECT_EQ(saved->validators.etag, "\"v1\"");
     EXPECT_EQ(saved->validators.lastModified, "Thu");
     // A value that would break its line is not kept.
-    SaveValidators(data.Path(), {"http://127.0.0.1:1/d.xml", "2026-05-28", {"a\nsource x", ""}});
-    EXPECT_EQ(LoadValidators(data.Path())->validators.etag, "");
-    EXPECT_EQ(LoadValidators(data.Path())->source, "http://127.0.0.1:1/d.xml");
+    rates::testing_support::SaveValidators(data.Path(), {"http://127.0.0.1:1/d.xml", "2026-05-28", {"a\nsource x", ""}});
+    EXPECT_EQ(rates::testing_support::LoadValidators(data.Path())->validators.etag, "");
+    EXPECT_EQ(rates::testing_support::LoadValidators(data.Path())->source, "http://127.0.0.1:1/d.xml");
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "tests/rates/support/service_sources.h"
 #include "tools/rates/answers/routes.h"
 
 #include <gtest/gtest.h>
@@ -44,8 +45,8 @@ TEST(RoutesTest, SendsEachPathToItsAnswer) {
 TEST(RoutesTest, HealthSaysWhatAnInstanceFollows) {
     RateHistory history;
     history.Add(ReadEcbCsv("Date,USD,CNY,\n2026-02-20,1.25,8,\n"));
-    SourceHistories sources;
-    sources[IndexOf(RatesSource::Ecb)] = std::make_shared<const RateHistory>(std::move(history));
+    SourceHistories sources = testing_support::NoHistories();
+    sources[testing_support::Ecb()] = std::make_shared<const RateHistory>(std::move(history));
     const auto health = std::make_shared<SourceHealth>();
     const ServedRates alone(sources, std::nullopt, "test", health);
     EXPECT_EQ(AnswerRequest("GET", "/healthz", alone, "1.02").body.find("follows"),

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/rates/support/service_sources.h"
 #include "conversion/currency_catalogue.h"
 #include "tools/rates/answers/conversion_answer.h"
 #include "tools/rates/book/served_rates.h"
@@ -17,17 +18,17 @@ namespace {
 
 std::shared_ptr<const RateHistory> Shipped(RatesSource source, std::string_view file) {
     RateHistory quoted;
-    LoadSourceFile(source, std::filesystem::path(VANTELLE_RATES_HISTORY).parent_path() / file,
+    rates::testing_support::LoadSourceFile(source, std::filesystem::path(VANTELLE_RATES_HISTORY).parent_path() / file,
                    quoted);
-    return std::make_shared<const RateHistory>(PerEuroOf(source, quoted));
+    return std::make_shared<const RateHistory>(rates::testing_support::PerEuroOf(source, quoted));
 }
 
 const ServedRates& ShippedSources() {
     static const ServedRates served = [] {
-        SourceHistories sources;
-        sources[IndexOf(RatesSource::Ecb)] = Shipped(RatesSource::Ecb, kShippedRatesFile);
-        sources[IndexOf(RatesSource::Snapshots)] =
-            Shipped(RatesSource::Snapshots, kShippedSnapshotsFile);
+        SourceHistories sources = testing_support::NoHistories();
+        sources[testing_support::Ecb()] = Shipped(testing_support::Ecb(), kShippedRatesFile);
+        sources[testing_support::Snapshots()] =
+            Shipped(testing_support::Snapshots(), kShippedSnapshotsFile);
         return ServedRates(std::move(sources), std::nullopt, "the shipped files");
     }();
     return served;

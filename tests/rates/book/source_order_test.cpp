@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/rates/support/service_sources.h"
 #include "tools/rates/answers/conversion_answer.h"
 #include "tools/rates/book/rate_book.h"
 #include "tools/rates/book/served_rates.h"
@@ -22,24 +23,24 @@ std::shared_ptr<const RateHistory> History(const char* csv) {
 
 // Units per euro, as every source is held.
 SourceHistories FixtureSources() {
-    SourceHistories sources;
-    sources[IndexOf(RatesSource::Ecb)] = History(
+    SourceHistories sources = testing_support::NoHistories();
+    sources[testing_support::Ecb()] = History(
         "Date,USD,CNY,HKD,RUB,\n"
         "2026-12-15,1.2,8.5,9.3,N/A,\n"
         "2026-12-07,1.1,8,9,N/A,\n"
         "2022-03-01,1.11,7.05,8.7,117.2,\n");
-    sources[IndexOf(RatesSource::NorgesBank)] = History(
+    sources[testing_support::NorgesBank()] = History(
         "Date,USD,CNY,TWD,PKR,\n"
         "2026-12-15,1.21,8.6,N/A,330,\n"
         "2026-12-08,1.12,8.1,36,N/A,\n"
         "2026-12-07,1.1,8.05,35,320,\n");
-    sources[IndexOf(RatesSource::BankOfRussia)] = History(
+    sources[testing_support::BankOfRussia()] = History(
         "Date,USD,AED,RUB,EGP,\n"
         "2026-12-16,1.22,4.4,95,58,\n"
         "2026-12-12,1.2,4.4,96,58.5,\n"
         "2022-03-09,1.1,4.1,130,17.5,\n"
         "2022-03-08,1.1,4.1,128,17.4,\n");
-    sources[IndexOf(RatesSource::Snapshots)] = History(
+    sources[testing_support::Snapshots()] = History(
         "Date,USD,CNY,TWD,VND,RUB,EGP,PKR\n"
         "2026-12-10,1.19,8.4,37,30000,94,57,331\n"
         "2026-09-29,1.17,8.3,35.5,30500,96,56,329\n");
@@ -57,25 +58,25 @@ TEST(SourceOrderTest, TheFirstSourceWithARateWithinSevenDaysGivesIt) {
     };
     const Case cases[] = {
         // The ECB while it is current, though others have the day too.
-        {"2026-12-15", "CNY", RatesSource::Ecb, "2026-12-15", 8.5},
+        {"2026-12-15", "CNY", testing_support::Ecb(), "2026-12-15", 8.5},
         // Seven days old still answers; eight days old leaves it to the next.
-        {"2026-12-14", "CNY", RatesSource::Ecb, "2026-12-07", 8},
-        {"2026-12-15", "USD", RatesSource::Ecb, "2026-12-15", 1.2},
-        {"2026-10-01", "CNY", RatesSource::Snapshots, "2026-09-29", 8.3},
+        {"2026-12-14", "CNY", testing_support::Ecb(), "2026-12-07", 8},
+        {"2026-12-15", "USD", testing_support::Ecb(), "2026-12-15", 1.2},
+        {"2026-10-01", "CNY", testing_support::Snapshots(), "2026-09-29", 8.3},
         // RUB from the ECB up to its last day and seven days beyond, then
         // from the Bank of Russia.
-        {"2022-03-01", "RUB", RatesSource::Ecb, "2022-03-01", 117.2},
-        {"2022-03-08", "RUB", RatesSource::Ecb, "2022-03-01", 117.2},
-        {"2022-03-09", "RUB", RatesSource::BankOfRussia, "2022-03-09", 130},
-        {"2026-12-16", "RUB", RatesSource::BankOfRussia, "2026-12-16", 95},
+        {"2022-03-01", "RUB", testing_support::Ecb(), "2022-03-01", 117.2},
+        {"2022-03-08", "RUB", testing_support::Ecb(), "2022-03-01", 117.2},
+        {"2022-03-09", "RUB", testing_support::BankOfRussia(), "2022-03-09", 130},
+        {"2026-12-16", "RUB", testing_support::BankOfRussia(), "2026-12-16", 95},
         // Norges Bank before the Bank of Russia and the snapshots.
-        {"2026-12-15", "TWD", RatesSource::NorgesBank, "2026-12-08", 36},
-        {"2026-12-15", "PKR", RatesSource::NorgesBank, "2026-12-15", 330},
+        {"2026-12-15", "TWD", testing_support::NorgesBank(), "2026-12-08", 36},
+        {"2026-12-15", "PKR", testing_support::NorgesBank(), "2026-12-15", 330},
         // Only in the snapshots.
-        {"2026-12-15", "VND", RatesSource::Snapshots, "2026-12-10", 30000},
+        {"2026-12-15", "VND", testing_support::Snapshots(), "2026-12-10", 30000},
         // The snapshots' newest day is newer than the ECB's.
-        {"2026-12-11", "EGP", RatesSource::Snapshots, "2026-12-10", 57},
-        {"2026-12-16", "EGP", RatesSource::BankOfRussia, "2026-12-16", 58},
+        {"2026-12-11", "EGP", testing_support::Snapshots(), "2026-12-10", 57},
+        {"2026-12-16", "EGP", testing_support::BankOfRussia(), "2026-12-16", 58},
     };
     for (const Case& c : cases) {
         const RateBook book(sources, c.day);
@@ -89,14 +90,14 @@ TEST(SourceOrderTest, TheFirstSourceWithARateWithinSevenDaysGivesIt) {
 TEST(SourceOrderTest, APegGoesBeforeEveryBanksCrossRate) {
     const RateBook book(FixtureSources(), "2026-12-16");
     // The Bank of Russia quotes AED itself; the peg on the ECB's USD wins.
-    EXPECT_EQ(book.SourceOf("AED"), RatesSource::Ecb);
+    EXPECT_EQ(book.SourceOf("AED"), testing_support::Ecb());
     EXPECT_DOUBLE_EQ(book.CrossRate("USD", "AED"), 3.6725);
     EXPECT_DOUBLE_EQ(book.CrossRate("EUR", "MOP"), 9.3 * 1.03);
 }
 
 TEST(SourceOrderTest, NoSourceWithinSevenDaysLeavesTheCurrencyWithoutARate) {
     SourceHistories sources = FixtureSources();
-    sources[IndexOf(RatesSource::Snapshots)] = nullptr;
+    sources[testing_support::Snapshots()] = nullptr;
     const RateBook book(sources, "2026-12-15");
     EXPECT_EQ(book.Standing("VND"), CodeStanding::Unsupported);
     EXPECT_EQ(RateBook(sources, "2026-12-11").Standing("EGP"), CodeStanding::Unsupported);

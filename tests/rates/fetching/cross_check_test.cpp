@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/rates/support/service_sources.h"
 #include "tools/rates/fetching/cross_check.h"
 
 namespace rates {
@@ -48,7 +49,7 @@ PerEuroRates With(PerEuroRates rates, const std::string& code, double rate) {
 std::vector<std::string> Verdict(const std::vector<LeftOutRate>& leftOut) {
     std::vector<std::string> said;
     for (const LeftOutRate& rate : leftOut) {
-        said.push_back(std::string(FactsOf(rate.source).name) + " " + rate.day + " " +
+        said.push_back(std::string(testing_support::FactsOf(rate.source).name) + " " + rate.day + " " +
                        (rate.wholeDay ? "*" : rate.currency));
     }
     return said;
@@ -123,17 +124,17 @@ TEST(CrossCheckTest, JudgesEachDayByItself) {
          {{"2026-05-28", Norway()}},
          {"norges-bank 2026-05-28 USD"}},
     };
-    SourceHistories others;
-    others[IndexOf(RatesSource::Ecb)] = HistoryOf(Days(kWeek, Ecb()));
+    SourceHistories others = testing_support::NoHistories();
+    others[testing_support::Ecb()] = HistoryOf(Days(kWeek, Ecb()));
     // The snapshots take no part, however far off.
-    others[IndexOf(RatesSource::Snapshots)] = HistoryOf(Days(kWeek, Scaled(Ecb(), 50)));
+    others[testing_support::Snapshots()] = HistoryOf(Days(kWeek, Scaled(Ecb(), 50)));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::shared_ptr<const RateHistory> held = HistoryOf(c.held);
         RateHistory perEuro = *held;
         perEuro.Merge(*HistoryOf(c.file));
         const std::shared_ptr<const RateHistory> file = HistoryOf(c.file);
-        EXPECT_EQ(Verdict(CrossCheck(RatesSource::NorgesBank, perEuro, held.get(), DaysOf(*file),
+        EXPECT_EQ(Verdict(CrossCheck(testing_support::NorgesBank(), perEuro, held.get(), DaysOf(*file),
                                      others)),
                   c.leftOut);
     }
@@ -193,14 +194,14 @@ TEST(CrossCheckTest, TakesRealMovesAndRefusesFactorsOfTen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SourceHistories others;
+        SourceHistories others = testing_support::NoHistories();
         if (!c.ecb.empty()) {
-            others[IndexOf(RatesSource::Ecb)] = HistoryOf(c.ecb);
+            others[testing_support::Ecb()] = HistoryOf(c.ecb);
         }
         const std::shared_ptr<const RateHistory> held = HistoryOf(c.held);
         RateHistory perEuro = *held;
         perEuro.Add({c.day});
-        EXPECT_EQ(Verdict(CrossCheck(RatesSource::BankOfRussia, perEuro, held.get(), {c.day.date},
+        EXPECT_EQ(Verdict(CrossCheck(testing_support::BankOfRussia(), perEuro, held.get(), {c.day.date},
                                      others)),
                   c.leftOut);
     }
@@ -238,12 +239,12 @@ TEST(CrossCheckTest, TheOneApartGoesAndTheOneServedStays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SourceHistories others;
-        others[IndexOf(RatesSource::Ecb)] = HistoryOf({{"2026-05-28", c.ecb}});
-        others[IndexOf(RatesSource::BankOfRussia)] = HistoryOf({{"2026-05-28", c.russia}});
+        SourceHistories others = testing_support::NoHistories();
+        others[testing_support::Ecb()] = HistoryOf({{"2026-05-28", c.ecb}});
+        others[testing_support::BankOfRussia()] = HistoryOf({{"2026-05-28", c.russia}});
         const std::shared_ptr<const RateHistory> file = HistoryOf({{"2026-05-28", c.file}});
         EXPECT_EQ(
-            Verdict(CrossCheck(RatesSource::NorgesBank, *file, nullptr, DaysOf(*file), others)),
+            Verdict(CrossCheck(testing_support::NorgesBank(), *file, nullptr, DaysOf(*file), others)),
             c.leftOut);
     }
 }
@@ -278,11 +279,11 @@ TEST(CrossCheckTest, IsTheSameEitherWayRound) {
             SCOPED_TRACE(swapped ? "b is the file" : "a is the file");
             const DailyRates a{"2026-05-28", swapped ? c.b : c.a};
             const DailyRates b{c.bDay, swapped ? c.a : c.b};
-            SourceHistories others;
-            others[IndexOf(RatesSource::Ecb)] = HistoryOf({b});
+            SourceHistories others = testing_support::NoHistories();
+            others[testing_support::Ecb()] = HistoryOf({b});
             const std::shared_ptr<const RateHistory> file = HistoryOf({a});
             const std::vector<LeftOutRate> leftOut =
-                CrossCheck(RatesSource::NorgesBank, *file, nullptr, {a.date}, others);
+                CrossCheck(testing_support::NorgesBank(), *file, nullptr, {a.date}, others);
             EXPECT_EQ(!leftOut.empty(), c.refused);
             if (c.refused) {
                 ASSERT_EQ(leftOut.size(), 1u);
@@ -293,12 +294,12 @@ TEST(CrossCheckTest, IsTheSameEitherWayRound) {
 }
 
 TEST(CrossCheckTest, NamesTheSourceTheDayTheCurrencyAndBothFigures) {
-    SourceHistories others;
-    others[IndexOf(RatesSource::Ecb)] = HistoryOf({{"2026-05-28", Ecb()}});
+    SourceHistories others = testing_support::NoHistories();
+    others[testing_support::Ecb()] = HistoryOf({{"2026-05-28", Ecb()}});
     const std::shared_ptr<const RateHistory> row =
         HistoryOf({{"2026-05-28", With(Norway(), "USD", 116.2)}});
     const std::vector<LeftOutRate> rowLeftOut =
-        CrossCheck(RatesSource::NorgesBank, *row, nullptr, DaysOf(*row), others);
+        CrossCheck(testing_support::NorgesBank(), *row, nullptr, DaysOf(*row), others);
     ASSERT_EQ(rowLeftOut.size(), 1u);
     EXPECT_EQ(rowLeftOut.front().Describe(),
               "norges-bank's USD 116.2 per euro on 2026-05-28, ecb's 1.1617 of 2026-05-28: more "
@@ -306,13 +307,13 @@ TEST(CrossCheckTest, NamesTheSourceTheDayTheCurrencyAndBothFigures) {
     const std::shared_ptr<const RateHistory> day =
         HistoryOf({{"2026-05-28", Scaled(Norway(), 100)}});
     const std::vector<LeftOutRate> dayLeftOut =
-        CrossCheck(RatesSource::NorgesBank, *day, nullptr, DaysOf(*day), others);
+        CrossCheck(testing_support::NorgesBank(), *day, nullptr, DaysOf(*day), others);
     ASSERT_EQ(dayLeftOut.size(), 1u);
     EXPECT_EQ(dayLeftOut.front().Describe(),
               "norges-bank's whole day 2026-05-28 (its USD 116.2 per euro at the median of the "
               "currencies shared, ecb's 1.1617 of 2026-05-28): more than 5 % apart");
     // A source is not checked against itself.
-    EXPECT_TRUE(CrossCheck(RatesSource::Ecb, *day, nullptr, DaysOf(*day), others).empty());
+    EXPECT_TRUE(CrossCheck(testing_support::Ecb(), *day, nullptr, DaysOf(*day), others).empty());
 }
 
 }  // namespace

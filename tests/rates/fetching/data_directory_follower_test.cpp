@@ -2,6 +2,7 @@
 // saved there, changed or removed brings one reload; half-written and
 // foreign files bring none and are logged once each; the directory is only
 // read; a stop ends the looking.
+#include "tests/rates/support/service_sources.h"
 #include "tools/rates/fetching/data_directory_follower.h"
 
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ class Observed {
 
 TEST(DataDirectoryFollower, SavedChangedAndRemovedFilesEachBringAReload) {
     const ScratchDirectory directory;
-    SaveRatesFile(directory.Path(), DailyFile(kDay), kDay);
+    rates::testing_support::SaveRatesFile(directory.Path(), DailyFile(kDay), kDay);
     Observed observed;
     DataDirectoryFollower follower(directory.Path(), observed.Log(), kQuickLook);
     follower.Start(observed.Reload());
@@ -97,18 +98,18 @@ TEST(DataDirectoryFollower, SavedChangedAndRemovedFilesEachBringAReload) {
     EXPECT_EQ(observed.Reloads(), 0);
 
     const std::filesystem::path next =
-        SaveRatesFile(directory.Path(), DailyFile(kNextDay), kNextDay);
+        rates::testing_support::SaveRatesFile(directory.Path(), DailyFile(kNextDay), kNextDay);
     ASSERT_TRUE(observed.WaitForReloads(1));
 
     // The same name with other bytes, as when a day is published anew.
-    SaveRatesFile(directory.Path(), DailyFile(kNextDay) + "\n", kNextDay);
+    rates::testing_support::SaveRatesFile(directory.Path(), DailyFile(kNextDay) + "\n", kNextDay);
     ASSERT_TRUE(observed.WaitForReloads(2));
 
     std::filesystem::remove(next);
     ASSERT_TRUE(observed.WaitForReloads(3));
 
     // Every source's files are followed.
-    SaveRatesFile(directory.Path(), "Date,TWD\n", kNextDay, RatesSource::NorgesBank);
+    rates::testing_support::SaveRatesFile(directory.Path(), "Date,TWD\n", kNextDay, testing_support::NorgesBank());
     ASSERT_TRUE(observed.WaitForReloads(4));
 
     std::this_thread::sleep_for(kSeveralLooks);
@@ -122,7 +123,7 @@ TEST(DataDirectoryFollower, AFileSavedBeforeStartIsTakenUp) {
     DataDirectoryFollower follower(directory.Path(), observed.Log(), kQuickLook);
     // Between the first look (the rates loaded at start) and the start of
     // the looking.
-    SaveRatesFile(directory.Path(), DailyFile(kDay), kDay);
+    rates::testing_support::SaveRatesFile(directory.Path(), DailyFile(kDay), kDay);
     follower.Start(observed.Reload());
     EXPECT_TRUE(observed.WaitForReloads(1));
 }
@@ -136,7 +137,7 @@ TEST(DataDirectoryFollower, ADirectoryMadeLaterIsFollowed) {
     std::this_thread::sleep_for(kSeveralLooks);
     EXPECT_EQ(observed.Reloads(), 0);
 
-    SaveRatesFile(directory, DailyFile(kDay), kDay);
+    rates::testing_support::SaveRatesFile(directory, DailyFile(kDay), kDay);
     EXPECT_TRUE(observed.WaitForReloads(1));
     EXPECT_TRUE(observed.Lines().empty());
 }
@@ -153,9 +154,9 @@ TEST(DataDirectoryFollower, HalfWrittenAndForeignFilesArePassedOverWithOneLineEa
     WriteFile(directory.Path() / "eurofxref-2026-13-01.xml", DailyFile(kDay));
     std::filesystem::create_directory(directory.Path() / "eurofxref-2026-12-16.xml");
     // The service's own files beside the rates say nothing.
-    SaveValidators(directory.Path(), {"http://127.0.0.1:1/daily.xml", kDay, {"\"e1\"", ""}});
-    SaveValidators(directory.Path(), {"http://127.0.0.1:1/nb", kDay, {"\"e2\"", ""}},
-                   RatesSource::NorgesBank);
+    rates::testing_support::SaveValidators(directory.Path(), {"http://127.0.0.1:1/daily.xml", kDay, {"\"e1\"", ""}});
+    rates::testing_support::SaveValidators(directory.Path(), {"http://127.0.0.1:1/nb", kDay, {"\"e2\"", ""}},
+                   testing_support::NorgesBank());
     WriteFile(directory.Path() / "vantelle-rates.log", "vantelle-rates: stopped\n");
 
     std::this_thread::sleep_for(kSeveralLooks * 2);
@@ -187,7 +188,7 @@ TEST(DataDirectoryFollower, HalfWrittenAndForeignFilesArePassedOverWithOneLineEa
 
 TEST(DataDirectoryFollower, OnlyReadsTheDirectory) {
     const ScratchDirectory directory;
-    SaveRatesFile(directory.Path(), DailyFile(kDay), kDay);
+    rates::testing_support::SaveRatesFile(directory.Path(), DailyFile(kDay), kDay);
     WriteFile(directory.Path() / "notes.txt", "kept here by someone");
     const auto times = [&directory] {
         std::vector<std::filesystem::file_time_type> all;
@@ -221,9 +222,9 @@ TEST(DataDirectoryFollower, AFailedReloadIsLoggedAndTheFollowingGoesOn) {
             throw std::runtime_error("the disk went away");
         }
     });
-    SaveRatesFile(directory.Path(), DailyFile(kDay), kDay);
+    rates::testing_support::SaveRatesFile(directory.Path(), DailyFile(kDay), kDay);
     ASSERT_TRUE(observed.WaitForReloads(1));
-    SaveRatesFile(directory.Path(), DailyFile(kNextDay), kNextDay);
+    rates::testing_support::SaveRatesFile(directory.Path(), DailyFile(kNextDay), kNextDay);
     ASSERT_TRUE(observed.WaitForReloads(2));
     follower.Stop();
     const std::vector<std::string> lines = observed.Lines();
@@ -238,7 +239,7 @@ TEST(DataDirectoryFollower, StopEndsTheLookingAtOnce) {
     DataDirectoryFollower follower(directory.Path(), observed.Log(), std::chrono::hours(1));
     follower.Start(observed.Reload());
     follower.Stop();
-    SaveRatesFile(directory.Path(), DailyFile(kDay), kDay);
+    rates::testing_support::SaveRatesFile(directory.Path(), DailyFile(kDay), kDay);
     follower.Stop();
     EXPECT_EQ(observed.Reloads(), 0);
 }

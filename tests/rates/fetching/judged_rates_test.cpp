@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/rates/support/service_sources.h"
 #include "tests/rates/support/rates_source.h"
 #include "tools/rates/fetching/judged_rates.h"
 #include "tools/rates/fetching/rates_keeper.h"
@@ -20,7 +21,7 @@ using testing_support::FixtureText;
 
 std::shared_ptr<const RateHistory> Read(RatesSource source, const std::string& text) {
     auto history = std::make_shared<RateHistory>();
-    LoadSourceBytes(source, text, "the file", *history);
+    rates::testing_support::LoadSourceBytes(source, text, "the file", *history);
     return history;
 }
 
@@ -32,12 +33,12 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 const char* const kPiece = "norges-bank-2026-03-16-to-24.csv";
 
 struct Sources {
-    SourceHistories quoted;
-    SourceHistories perEuro;
+    SourceHistories quoted = testing_support::NoHistories();
+    SourceHistories perEuro = testing_support::NoHistories();
 
     void Set(RatesSource source, std::shared_ptr<const RateHistory> history) {
-        perEuro[IndexOf(source)] = PerEuroHistory(source, history);
-        quoted[IndexOf(source)] = std::move(history);
+        perEuro[source] = PerEuroHistory(testing_support::FactsOf(source), history);
+        quoted[source] = std::move(history);
     }
 };
 
@@ -71,19 +72,19 @@ TEST(JudgedRatesTest, LeavesOutADayOrARowOfAHistoryPieceAndTakesTheRest) {
         SCOPED_TRACE(c.name);
         Sources sources;
         RateHistory ecb =
-            PerEuroOf(RatesSource::NorgesBank, *Read(RatesSource::NorgesBank, FixtureText(kPiece)));
+            rates::testing_support::PerEuroOf(testing_support::NorgesBank(), *Read(testing_support::NorgesBank(), FixtureText(kPiece)));
         for (const std::string& day : DaysOf(ecb)) {
             for (const char* code : {"TWD", "PKR"}) {
                 ecb.Erase(day, code);
             }
         }
-        sources.Set(RatesSource::Ecb, std::make_shared<const RateHistory>(std::move(ecb)));
+        sources.Set(testing_support::Ecb(), std::make_shared<const RateHistory>(std::move(ecb)));
         const std::shared_ptr<const RateHistory> held =
-            Read(RatesSource::NorgesBank, FixtureText("norges-bank-2026-05-28.csv"));
-        sources.Set(RatesSource::NorgesBank, held);
+            Read(testing_support::NorgesBank(), FixtureText("norges-bank-2026-05-28.csv"));
+        sources.Set(testing_support::NorgesBank(), held);
         const std::shared_ptr<const RateHistory> piece =
-            Read(RatesSource::NorgesBank, Replaced(FixtureText(kPiece), c.from, c.to));
-        const JudgedRates judged = JudgeFetched(RatesSource::NorgesBank, *piece, held.get(),
+            Read(testing_support::NorgesBank(), Replaced(FixtureText(kPiece), c.from, c.to));
+        const JudgedRates judged = JudgeFetched(testing_support::NorgesBank(), *piece, held.get(),
                                                 sources.perEuro, sources.quoted);
         ASSERT_EQ(judged.leftOut.size(), 1u);
         EXPECT_EQ(judged.leftOut.front().day, c.day);
@@ -103,27 +104,27 @@ TEST(JudgedRatesTest, LeavesOutADayOrARowOfAHistoryPieceAndTakesTheRest) {
 
 TEST(JudgedRatesTest, TakesAwayAnotherSourcesRateThatStandsApartFromTheMedianOfThree) {
     Sources sources;
-    sources.Set(RatesSource::Ecb, Read(RatesSource::Ecb, FixtureText("eurofxref-daily.xml")));
+    sources.Set(testing_support::Ecb(), Read(testing_support::Ecb(), FixtureText("eurofxref-daily.xml")));
     // The Bank of Russia's dollar taken before with its decimal comma moved.
     sources.Set(
-        RatesSource::BankOfRussia,
-        Read(RatesSource::BankOfRussia, Replaced(FixtureText("bank-of-russia-2026-05-28.xml"),
+        testing_support::BankOfRussia(),
+        Read(testing_support::BankOfRussia(), Replaced(FixtureText("bank-of-russia-2026-05-28.xml"),
                                                  "<Value>77,4727", "<Value>0,774727")));
     const std::shared_ptr<const RateHistory> daily =
-        Read(RatesSource::NorgesBank, FixtureText("norges-bank-2026-05-28.csv"));
+        Read(testing_support::NorgesBank(), FixtureText("norges-bank-2026-05-28.csv"));
     const JudgedRates judged =
-        JudgeFetched(RatesSource::NorgesBank, *daily, nullptr, sources.perEuro, sources.quoted);
+        JudgeFetched(testing_support::NorgesBank(), *daily, nullptr, sources.perEuro, sources.quoted);
     ASSERT_EQ(judged.leftOut.size(), 1u);
-    EXPECT_EQ(judged.leftOut.front().source, RatesSource::BankOfRussia);
+    EXPECT_EQ(judged.leftOut.front().source, testing_support::BankOfRussia());
     EXPECT_EQ(judged.leftOut.front().currency, "USD");
     EXPECT_TRUE(Has(judged.perEuro, "2026-05-28", "USD"));
-    const std::size_t russia = IndexOf(RatesSource::BankOfRussia);
+    const RatesSource russia = testing_support::BankOfRussia();
     ASSERT_NE(judged.othersQuoted[russia], nullptr);
     EXPECT_FALSE(Has(judged.othersQuoted[russia], "2026-05-28", "USD"));
     EXPECT_TRUE(Has(judged.othersQuoted[russia], "2026-05-28", "CNY"));
     EXPECT_FALSE(Has(judged.othersPerEuro[russia], "2026-05-28", "USD"));
     EXPECT_TRUE(Has(judged.othersPerEuro[russia], "2026-05-28", "RUB"));
-    EXPECT_EQ(judged.othersQuoted[IndexOf(RatesSource::Ecb)], nullptr);
+    EXPECT_EQ(judged.othersQuoted[testing_support::Ecb()], nullptr);
 }
 
 TEST(RateHistoryTest, ErasesOneRateOrOneDay) {

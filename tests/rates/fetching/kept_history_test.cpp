@@ -6,6 +6,7 @@
 
 #include <thread>
 
+#include "tests/rates/support/service_sources.h"
 #include "tests/rates/fetching/source_keepers_fixture.h"
 #include "tools/rates/book/decimal_text.h"
 
@@ -83,13 +84,13 @@ TEST_F(SourceKeepersTest, FillsTheHistoryEachSourceLacksPieceByPiece) {
         testing_support::WaitForHealthLine(server.Port(), "norges-bank 2026-05-28", kPatience));
     // The pieces after it are not held up.
     EXPECT_TRUE(WaitForServed(server, [](const ServedRates& served) {
-        return RateOf(served, RatesSource::BankOfRussia, "VND", "2026-03-04") > 0;
+        return RateOf(served, testing_support::BankOfRussia(), "VND", "2026-03-04") > 0;
     })) << log_.All();
 
     russia.OfferAt(russianPiece("R01240"),
                    FixtureText("bank-of-russia-dynamic-R01240-2026-03-01-to-05.xml"));
     EXPECT_TRUE(WaitForServed(server, [](const ServedRates& served) {
-        return RateOf(served, RatesSource::BankOfRussia, "EGP", "2026-03-04") > 0;
+        return RateOf(served, testing_support::BankOfRussia(), "EGP", "2026-03-04") > 0;
     })) << log_.All();
     EXPECT_TRUE(testing_support::WaitForHealthLine(server.Port(), "bank-of-russia 2026-05-28\n",
                                                    kPatience));

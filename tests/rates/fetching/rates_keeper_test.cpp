@@ -1,6 +1,7 @@
 // Rates kept current while serving: fetched from a loopback source through
 // the system's fetcher, checked, saved and swapped in; refused files and a
 // silent source change nothing; the validators spare the source.
+#include "tests/rates/support/service_sources.h"
 #include "tools/rates/fetching/rates_keeper.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ class RatesKeeperTest : public testing::Test {
     std::unique_ptr<RatesKeeper> Keeper(LoopbackServer& server, const std::string& source,
                                         LogLines& log) {
         KeeperSettings settings;
-        settings.addresses[IndexOf(rates::RatesSource::Ecb)] = source;
+        settings.addresses = {source};
         settings.interval = kQuickRefresh;
         settings.dataDirectory = data_.Path();
         RatesServer& rates = server.Server();
@@ -83,7 +84,7 @@ TEST_F(RatesKeeperTest, TakesANewerFileWhileServingAndKeepsTheHistory) {
     // the next look asks with the ETag and gets 304.
     EXPECT_EQ(data_.FileNames(),
               (std::vector<std::string>{std::string("eurofxref-") + kNewerDay + ".xml",
-                                        std::string(kValidatorsFile)}));
+                                        std::string(rates::testing_support::ValidatorsFileName())}));
     std::ifstream saved(data_.Path() / (std::string("eurofxref-") + kNewerDay + ".xml"),
                         std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), Daily());
@@ -91,7 +92,7 @@ TEST_F(RatesKeeperTest, TakesANewerFileWhileServingAndKeepsTheHistory) {
     ASSERT_GE(conditions.size(), 2u);
     EXPECT_EQ(conditions[0], "");
     EXPECT_EQ(conditions[1], "\"v1\"");
-    const std::optional<SavedValidators> validators = LoadValidators(data_.Path());
+    const std::optional<SavedValidators> validators = rates::testing_support::LoadValidators(data_.Path());
     ASSERT_TRUE(validators);
     EXPECT_EQ(validators->date, kNewerDay);
     EXPECT_EQ(validators->validators.etag, "\"v1\"");

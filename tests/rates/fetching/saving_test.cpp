@@ -12,6 +12,7 @@
 #include <iterator>
 #include <thread>
 
+#include "tests/rates/support/service_sources.h"
 #include "tests/rates/fetching/source_keepers_fixture.h"
 #include "tools/rates/fetching/durable_file.h"
 #include "tools/rates/fetching/saved_rates.h"
@@ -130,7 +131,7 @@ TEST_F(SourceKeepersTest, ADayTakenOnAFullDiskIsSavedOnceThereIsSpace) {
     EXPECT_TRUE(WaitForHealth(server.Port(), "not saved yet", false)) << log_.All();
     EXPECT_EQ(FileText(data_.Path() / "eurofxref-2026-05-28.xml"),
               FixtureText("eurofxref-daily.xml"));
-    const std::optional<SavedValidators> validators = LoadValidators(data_.Path());
+    const std::optional<SavedValidators> validators = rates::testing_support::LoadValidators(data_.Path());
     ASSERT_TRUE(validators);
     EXPECT_EQ(validators->date, "2026-05-28");
     EXPECT_EQ(validators->validators.etag, "\"v1\"");
@@ -156,7 +157,7 @@ TEST_F(SourceKeepersTest, APieceTakenInAReadOnlyDirectoryIsSavedWithoutAskingAga
         server.Port(),
         "not saved yet: norges-bank 2026-05-28, norges-bank 2026-03-01 to 2026-05-27\n", kPatience))
         << testing_support::Get(server.Port(), "/healthz").body << log_.All();
-    EXPECT_GT(RateOf(*server.Server().Served(), RatesSource::NorgesBank, "TWD", "2026-03-20"), 0);
+    EXPECT_GT(RateOf(*server.Server().Served(), testing_support::NorgesBank(), "TWD", "2026-03-20"), 0);
     // Several daily looks, each planning the fill anew.
     norway.WaitForRequests(4);
     EXPECT_TRUE(data_.FileNames().empty()) << testing::PrintToString(data_.FileNames());
@@ -188,8 +189,8 @@ TEST_F(SourceKeepersTest, ADayLaterThanItsSourceCanHavePublishedIsRefusedUntilIt
         unsigned refusedOn;
     };
     const Case cases[] = {
-        {RatesSource::Ecb, "eurofxref-daily.xml", 26},
-        {RatesSource::BankOfRussia, "bank-of-russia-2026-05-28.xml", 13},
+        {testing_support::Ecb(), "eurofxref-daily.xml", 26},
+        {testing_support::BankOfRussia(), "bank-of-russia-2026-05-28.xml", 13},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -199,23 +200,23 @@ TEST_F(SourceKeepersTest, ADayLaterThanItsSourceCanHavePublishedIsRefusedUntilIt
         source.Offer(FixtureText(c.fixture));
         const std::shared_ptr<const ServedRates> before = testing_support::ShippedRates();
         LoopbackServer server(before);
-        std::array<std::string, kRatesSourceCount> addresses{};
-        addresses[IndexOf(c.source)] = c.source == RatesSource::Ecb
+        std::vector<std::string> addresses(ServiceRegistry()->Count());
+        addresses[c.source.index] = c.source == testing_support::Ecb()
                                            ? source.Address()
                                            : source.Root() + "/scripts/XML_daily.asp";
         const std::unique_ptr<RatesKeeper> keeper = Keeper(server, addresses);
         keeper->Start();
         const std::string refusal = "its day 2026-05-28 is later than " +
-                                    std::string(FactsOf(c.source).name) +
+                                    std::string(testing_support::FactsOf(c.source).name) +
                                     " can have published by 2026-05-" + std::to_string(c.refusedOn);
         EXPECT_TRUE(log_.WaitFor(refusal)) << log_.All();
         source.WaitForRequests(2);
         EXPECT_EQ(server.Server().Served(), before);
-        EXPECT_TRUE(SavedRatesFiles(data_.Path(), c.source).empty());
+        EXPECT_TRUE(rates::testing_support::SavedRatesFiles(data_.Path(), c.source).empty());
 
         today = c.refusedOn + 1;
         EXPECT_TRUE(testing_support::WaitForHealthLine(
-            server.Port(), std::string(FactsOf(c.source).name) + " 2026-05-28", kPatience))
+            server.Port(), std::string(testing_support::FactsOf(c.source).name) + " 2026-05-28", kPatience))
             << log_.All();
         keeper->Stop();
         clock_ = nullptr;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/rates/support/service_sources.h"
 #include "tests/rates/support/loopback_server.h"
 #include "tests/rates/support/rates_source.h"
 #include "tests/rates/support/test_connection.h"
@@ -65,7 +66,7 @@ class SourceKeepersTest : public testing::Test {
   protected:
     // A keeper of the sources given addresses, on the rates `server` serves.
     std::unique_ptr<RatesKeeper> Keeper(testing_support::LoopbackServer& server,
-                                        std::array<std::string, kRatesSourceCount> addresses,
+                                        std::vector<std::string> addresses,
                                         std::string historyFrom = kDay) {
         KeeperSettings settings;
         settings.addresses = std::move(addresses);
@@ -95,7 +96,7 @@ class SourceKeepersTest : public testing::Test {
         return published_;
     }
 
-    static std::array<std::string, kRatesSourceCount> Addresses(const std::string& ecb,
+    static std::vector<std::string> Addresses(const std::string& ecb,
                                                                 const std::string& norway,
                                                                 const std::string& russia) {
         return {ecb, norway, russia, ""};

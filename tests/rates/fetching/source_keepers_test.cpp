@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "tests/rates/support/service_sources.h"
 #include "tests/rates/fetching/source_keepers_fixture.h"
 #include "tools/rates/fetching/history_fill.h"
 #include "tools/rates/fetching/rates_keeper.h"
@@ -34,32 +35,32 @@ TEST(HistoryFillTest, FillsWhatTheDataDirectoryLacksInPiecesOfAYear) {
     };
     const Case cases[] = {
         {"first contact",
-         RatesSource::NorgesBank,
+         testing_support::NorgesBank(),
          {daily("2001-03-05")},
          {{"", "1999-01-04", "1999-12-31"},
           {"", "2000-01-01", "2000-12-31"},
           {"", "2001-01-01", "2001-03-04"}}},
         {"all there",
-         RatesSource::NorgesBank,
+         testing_support::NorgesBank(),
          {piece("", "1999-01-04", "2001-03-01"), daily("2001-03-05")},
          {}},
         {"a gap of eight days",
-         RatesSource::NorgesBank,
+         testing_support::NorgesBank(),
          {piece("", "1999-01-04", "2001-02-20"), daily("2001-03-05")},
          {{"", "2001-02-21", "2001-03-04"}}},
         {"each series of its own",
-         RatesSource::BankOfRussia,
+         testing_support::BankOfRussia(),
          {piece("eur", "1999-01-04", "1999-12-31"), piece("vnd", "1999-01-04", "1999-12-20"),
           daily("2000-01-03")},
          {{"egp", "1999-01-04", "1999-12-31"},
           {"egp", "2000-01-01", "2000-01-02"},
           {"vnd", "1999-12-21", "1999-12-31"},
           {"vnd", "2000-01-01", "2000-01-02"}}},
-        {"the ECB has no fill", RatesSource::Ecb, {daily("2001-03-05")}, {}},
+        {"the ECB has no fill", testing_support::Ecb(), {daily("2001-03-05")}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(LackingPieces(c.source, c.covered, "1999-01-04", c.covered.back().to), c.lacking);
+        EXPECT_EQ(LackingPieces(testing_support::AdapterOf(c.source).HistorySeries(), c.covered, "1999-01-04", c.covered.back().to), c.lacking);
     }
 }
 
@@ -83,14 +84,14 @@ TEST_F(SourceKeepersTest, TakesEachSourceAndConvertsAsItsFileSays) {
     }
     const std::shared_ptr<const ServedRates> served = server.Server().Served();
     // Units per euro through each source's own euro quote of the day.
-    EXPECT_DOUBLE_EQ(RateOf(*served, RatesSource::NorgesBank, "TWD"), 10.7940 / (29.50 / 100));
-    EXPECT_DOUBLE_EQ(RateOf(*served, RatesSource::NorgesBank, "PKR"), 10.7940 / (3.30 / 100));
-    EXPECT_DOUBLE_EQ(RateOf(*served, RatesSource::BankOfRussia, "RUB"), 90.0);
-    EXPECT_DOUBLE_EQ(RateOf(*served, RatesSource::BankOfRussia, "EGP"), 90.0 / (17.5 / 10));
+    EXPECT_DOUBLE_EQ(RateOf(*served, testing_support::NorgesBank(), "TWD"), 10.7940 / (29.50 / 100));
+    EXPECT_DOUBLE_EQ(RateOf(*served, testing_support::NorgesBank(), "PKR"), 10.7940 / (3.30 / 100));
+    EXPECT_DOUBLE_EQ(RateOf(*served, testing_support::BankOfRussia(), "RUB"), 90.0);
+    EXPECT_DOUBLE_EQ(RateOf(*served, testing_support::BankOfRussia(), "EGP"), 90.0 / (17.5 / 10));
     const RateBook& book = served->BookFor("TWD", "RUB");
-    EXPECT_EQ(book.SourceOf("TWD"), RatesSource::NorgesBank);
-    EXPECT_EQ(book.SourceOf("RUB"), RatesSource::BankOfRussia);
-    EXPECT_EQ(book.SourceOf("USD"), RatesSource::Ecb);
+    EXPECT_EQ(book.SourceOf("TWD"), testing_support::NorgesBank());
+    EXPECT_EQ(book.SourceOf("RUB"), testing_support::BankOfRussia());
+    EXPECT_EQ(book.SourceOf("USD"), testing_support::Ecb());
     // The daily addresses as each source wants them asked.
     const std::vector<std::string> asked = norway.Targets();
     ASSERT_FALSE(asked.empty());
@@ -147,12 +148,12 @@ TEST_F(SourceKeepersTest, LeavesOutARowFarFromTheOtherSourcesAndServesTheRest) {
         const char* kept;
     };
     const Case cases[] = {
-        {RatesSource::NorgesBank, "norges-bank-2026-05-28.csv", "B,USD,NOK,SP,4,false,2,",
+        {testing_support::NorgesBank(), "norges-bank-2026-05-28.csv", "B,USD,NOK,SP,4,false,2,",
          "B,USD,NOK,SP,4,false,0,",
          "left out norges-bank's USD 116.171 per euro on 2026-05-28, ecb's 1.1617 of 2026-05-28: "
          "more than 3 times apart from ",
          "JPY"},
-        {RatesSource::BankOfRussia, "bank-of-russia-2026-05-28.xml", "<Value>774727</Value>",
+        {testing_support::BankOfRussia(), "bank-of-russia-2026-05-28.xml", "<Value>774727</Value>",
          "<Value>77,4727</Value>",
          "left out bank-of-russia's USD 0.00011617 per euro on 2026-05-28, ecb's 1.1617", "CNY"},
     };
@@ -163,13 +164,13 @@ TEST_F(SourceKeepersTest, LeavesOutARowFarFromTheOtherSourcesAndServesTheRest) {
         testing_support::RatesSource source;
         source.Offer(faulty);
         LoopbackServer server(testing_support::ShippedRates({"eurofxref-daily.xml"}));
-        std::array<std::string, kRatesSourceCount> addresses{};
-        addresses[IndexOf(c.source)] = source.Address();
+        std::vector<std::string> addresses(ServiceRegistry()->Count());
+        addresses[c.source.index] = source.Address();
         const std::unique_ptr<RatesKeeper> keeper = Keeper(server, addresses);
         keeper->Start();
         EXPECT_TRUE(log_.WaitFor(c.logged)) << log_.All();
         // Asked again, the same file brings nothing new and is refused.
-        const std::string line = std::string(FactsOf(c.source).name) + " 2026-05-28 last failure: ";
+        const std::string line = std::string(testing_support::FactsOf(c.source).name) + " 2026-05-28 last failure: ";
         EXPECT_TRUE(testing_support::WaitForHealthLine(server.Port(), line, kPatience))
             << log_.All();
         std::shared_ptr<const ServedRates> served = server.Server().Served();
@@ -177,12 +178,12 @@ TEST_F(SourceKeepersTest, LeavesOutARowFarFromTheOtherSourcesAndServesTheRest) {
         EXPECT_GT(RateOf(*served, c.source, c.kept), 0);
         for (const std::string& name : data_.FileNames()) {
             EXPECT_FALSE(name.find("2026-05-28") != std::string::npos &&
-                         name.starts_with(FactsOf(c.source).name))
+                         name.starts_with(testing_support::FactsOf(c.source).name))
                 << name;
         }
         source.Offer(FixtureText(c.fixture));
         EXPECT_TRUE(testing_support::WaitForHealthLine(
-            server.Port(), std::string(FactsOf(c.source).name) + " 2026-05-28\n", kPatience))
+            server.Port(), std::string(testing_support::FactsOf(c.source).name) + " 2026-05-28\n", kPatience))
             << log_.All();
         served = server.Server().Served();
         EXPECT_GT(RateOf(*served, c.source, "USD"), 0);
@@ -246,8 +247,8 @@ TEST_F(SourceKeepersTest, ServesTheGoodDaysOfAReplyWhoseNewestDayIsOff) {
         << log_.All();
     EXPECT_TRUE(log_.WaitFor("left out norges-bank's whole day 2026-05-28")) << log_.All();
     const std::shared_ptr<const ServedRates> served = server.Server().Served();
-    EXPECT_EQ(served->History(RatesSource::NorgesBank)->DayCount(), 5u);
-    EXPECT_DOUBLE_EQ(RateOf(*served, RatesSource::NorgesBank, "TWD", "2026-05-27"),
+    EXPECT_EQ(served->History(testing_support::NorgesBank())->DayCount(), 5u);
+    EXPECT_DOUBLE_EQ(RateOf(*served, testing_support::NorgesBank(), "TWD", "2026-05-27"),
                      10.7940 / (29.50 / 100));
     const double expected = 10.7940 / (29.50 / 100) / 7.8762;
     for (const char* dated : {"", "&date=2026-05-28"}) {

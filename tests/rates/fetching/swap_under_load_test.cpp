@@ -10,6 +10,7 @@
 #include <set>
 #include <thread>
 
+#include "tests/rates/support/service_sources.h"
 #include "tests/rates/fetching/source_keepers_fixture.h"
 #include "tools/rates/book/decimal_text.h"
 
@@ -56,10 +57,10 @@ struct Recognised {
 };
 
 const Recognised kRecognised[] = {
-    {RatesSource::Ecb, "USD", [](int version) { return 1.1617 + 0.0001 * version; }},
-    {RatesSource::NorgesBank, "TWD",
+    {testing_support::Ecb(), "USD", [](int version) { return 1.1617 + 0.0001 * version; }},
+    {testing_support::NorgesBank(), "TWD",
      [](int version) { return 10.7940 / ((29.50 + 0.01 * version) / 100); }},
-    {RatesSource::BankOfRussia, "EGP",
+    {testing_support::BankOfRussia(), "EGP",
      [](int version) { return 90.0 / ((17.5 + 0.01 * version) / 10); }},
 };
 

@@ -105,12 +105,12 @@ TEST_F(RatesServerTest, ServesTheUpdatePage) {
 TEST_F(RatesServerTest, AnswersTheHealthCheckWithTheDateServed) {
     const HttpReply reply = Get(server.Port(), "/healthz");
     EXPECT_EQ(reply.head,
-              "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 75\r\n"
+              "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 14\r\n"
               "Content-Type: text/plain; charset=utf-8\r\n" +
                   CachingFields(reply, kNoStore, reply.body));
-    // Then each source's newest day; this server has one day's book alone.
-    EXPECT_EQ(reply.body,
-              "ok 2026-02-20\necb none\nnorges-bank none\nbank-of-russia none\nsnapshots none\n");
+    // Then each source's newest day; this server has one day's book alone,
+    // of no source.
+    EXPECT_EQ(reply.body, "ok 2026-02-20\n");
 }
 
 // HEAD gets GET's head, Content-Length included, and no body.
@@ -119,7 +119,7 @@ TEST_F(RatesServerTest, HeadGetsTheHeadOfGet) {
     ASSERT_TRUE(connection.Send("HEAD /healthz HTTP/1.1\r\n\r\nGET /healthz HTTP/1.1\r\n\r\n"));
     const std::optional<HttpReply> head = connection.ReadReply(milliseconds(5000), true);
     ASSERT_TRUE(head);
-    EXPECT_EQ(head->Header("Content-Length"), "75");
+    EXPECT_EQ(head->Header("Content-Length"), "14");
     EXPECT_EQ(head->body, "");
     const std::optional<HttpReply> get = connection.ReadReply();
     ASSERT_TRUE(get);

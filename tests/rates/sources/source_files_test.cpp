@@ -1,3 +1,4 @@
+#include "tests/rates/support/service_sources.h"
 #include "tools/rates/sources/source_files.h"
 
 #include <gtest/gtest.h>
@@ -40,19 +41,19 @@ TEST(SourceFilesTest, ReadsEachSourcesFilePackedOrNot) {
         const char* code;
         double quoted;
     } cases[] = {
-        {RatesSource::Ecb, "eurofxref-daily.xml", "2026-05-28", "USD", 1.1617},
-        {RatesSource::NorgesBank, kNorgesBankReply, "2026-03-24", "TWD", 30.329 / 100},
-        {RatesSource::BankOfRussia, kBankOfRussiaDaily, "2026-04-25", "EGP", 14.3507 / 10},
-        {RatesSource::BankOfRussia, kDongSeries, "2026-03-04", "VND", 30.9867 / 10000},
+        {testing_support::Ecb(), "eurofxref-daily.xml", "2026-05-28", "USD", 1.1617},
+        {testing_support::NorgesBank(), kNorgesBankReply, "2026-03-24", "TWD", 30.329 / 100},
+        {testing_support::BankOfRussia(), kBankOfRussiaDaily, "2026-04-25", "EGP", 14.3507 / 10},
+        {testing_support::BankOfRussia(), kDongSeries, "2026-03-04", "VND", 30.9867 / 10000},
     };
     for (const auto& c : cases) {
         const std::string bytes = FixtureBytes(c.file);
         RateHistory fromFile;
-        LoadSourceFile(c.source, FixturePath(c.file), fromFile);
+        rates::testing_support::LoadSourceFile(c.source, FixturePath(c.file), fromFile);
         RateHistory plain;
-        LoadSourceBytes(c.source, bytes, "the file", plain);
+        rates::testing_support::LoadSourceBytes(c.source, bytes, "the file", plain);
         RateHistory packed;
-        LoadSourceBytes(c.source, Gzip(bytes), "the file", packed);
+        rates::testing_support::LoadSourceBytes(c.source, Gzip(bytes), "the file", packed);
         for (const RateHistory* history : {&fromFile, &plain, &packed}) {
             EXPECT_EQ(RateOf(*history, c.date, c.code), c.quoted) << c.file;
         }
@@ -61,7 +62,7 @@ TEST(SourceFilesTest, ReadsEachSourcesFilePackedOrNot) {
 
 TEST(SourceFilesTest, ReadsTheShippedSnapshots) {
     RateHistory snapshots;
-    LoadSourceFile(RatesSource::Snapshots, VANTELLE_RATES_SNAPSHOTS, snapshots);
+    rates::testing_support::LoadSourceFile(testing_support::Snapshots(), VANTELLE_RATES_SNAPSHOTS, snapshots);
     EXPECT_EQ(snapshots.DayCount(), 203u);
     EXPECT_EQ(snapshots.OldestDate(), "2024-03-02");
     EXPECT_EQ(snapshots.NewestDate(), "2026-09-29");
@@ -75,14 +76,14 @@ TEST(SourceFilesTest, ReadsTheShippedSnapshots) {
             EXPECT_TRUE(newest.contains(code)) << code;
         }
     }
-    EXPECT_EQ(PerEuroOf(RatesSource::Snapshots, snapshots).RatesOn("2026-09-29"), newest);
+    EXPECT_EQ(rates::testing_support::PerEuroOf(testing_support::Snapshots(), snapshots).RatesOn("2026-09-29"), newest);
 }
 
 // X per EUR = (NOK per EUR) / (NOK per X), all of one day of one file.
 TEST(SourceFilesTest, NorgesBankRatesPerEuroAreAsTheFileSays) {
     RateHistory quoted;
-    LoadSourceFile(RatesSource::NorgesBank, FixturePath(kNorgesBankReply), quoted);
-    const RateHistory perEuro = PerEuroOf(RatesSource::NorgesBank, quoted);
+    rates::testing_support::LoadSourceFile(testing_support::NorgesBank(), FixturePath(kNorgesBankReply), quoted);
+    const RateHistory perEuro = rates::testing_support::PerEuroOf(testing_support::NorgesBank(), quoted);
     EXPECT_EQ(perEuro.DayCount(), 7u);
     EXPECT_EQ(RateOf(perEuro, "2026-03-16", "TWD"), 11.149 / (30.348 / 100));
     EXPECT_EQ(RateOf(perEuro, "2026-03-16", "PKR"), 11.149 / (3.477 / 100));
@@ -96,18 +97,18 @@ TEST(SourceFilesTest, NorgesBankRatesPerEuroAreAsTheFileSays) {
 // roubles per euro, and another currency's series is turned by it.
 TEST(SourceFilesTest, BankOfRussiaRatesPerEuroAreAsTheFilesSay) {
     RateHistory daily;
-    LoadSourceFile(RatesSource::BankOfRussia, FixturePath(kBankOfRussiaDaily), daily);
-    const RateHistory dailyPerEuro = PerEuroOf(RatesSource::BankOfRussia, daily);
+    rates::testing_support::LoadSourceFile(testing_support::BankOfRussia(), FixturePath(kBankOfRussiaDaily), daily);
+    const RateHistory dailyPerEuro = rates::testing_support::PerEuroOf(testing_support::BankOfRussia(), daily);
     EXPECT_EQ(RateOf(dailyPerEuro, "2026-04-25", "EGP"), 88.2826 / (14.3507 / 10));
     EXPECT_EQ(RateOf(dailyPerEuro, "2026-04-25", "VND"), 88.2826 / (30.0750 / 10000));
     EXPECT_EQ(RateOf(dailyPerEuro, "2026-04-25", "RUB"), 88.2826);
 
     RateHistory series;
-    LoadSourceFile(RatesSource::BankOfRussia, FixturePath(kDongSeries), series);
-    EXPECT_TRUE(PerEuroOf(RatesSource::BankOfRussia, series).Empty())
+    rates::testing_support::LoadSourceFile(testing_support::BankOfRussia(), FixturePath(kDongSeries), series);
+    EXPECT_TRUE(rates::testing_support::PerEuroOf(testing_support::BankOfRussia(), series).Empty())
         << "without the euro's series of those days there is nothing per euro";
-    LoadSourceFile(RatesSource::BankOfRussia, FixturePath(kEuroSeries), series);
-    const RateHistory seriesPerEuro = PerEuroOf(RatesSource::BankOfRussia, series);
+    rates::testing_support::LoadSourceFile(testing_support::BankOfRussia(), FixturePath(kEuroSeries), series);
+    const RateHistory seriesPerEuro = rates::testing_support::PerEuroOf(testing_support::BankOfRussia(), series);
     EXPECT_EQ(seriesPerEuro.DayCount(), 3u);
     EXPECT_EQ(RateOf(seriesPerEuro, "2026-03-04", "VND"), 90.3098 / (30.9867 / 10000));
     EXPECT_EQ(RateOf(seriesPerEuro, "2026-03-04", "RUB"), 90.3098);
@@ -115,14 +116,14 @@ TEST(SourceFilesTest, BankOfRussiaRatesPerEuroAreAsTheFilesSay) {
 
 TEST(SourceFilesTest, LeavesOutADayWithoutTheSourcesEuroQuote) {
     RateHistory quoted;
-    LoadSourceBytes(RatesSource::NorgesBank,
+    rates::testing_support::LoadSourceBytes(testing_support::NorgesBank(),
                     "BASE_CUR,QUOTE_CUR,UNIT_MULT,TIME_PERIOD,OBS_VALUE\n"
                     "EUR,NOK,0,2026-03-16,11.149\n"
                     "TWD,NOK,2,2026-03-16,30.348\n"
                     "TWD,NOK,2,2026-03-17,30.139\n"
                     "EUR,NOK,0,2026-03-18,11.0205\n",
                     "the file", quoted);
-    const RateHistory perEuro = PerEuroOf(RatesSource::NorgesBank, quoted);
+    const RateHistory perEuro = rates::testing_support::PerEuroOf(testing_support::NorgesBank(), quoted);
     EXPECT_EQ(perEuro.DayCount(), 2u);
     EXPECT_FALSE(perEuro.RatesOn("2026-03-17"));
     EXPECT_EQ(*perEuro.RatesOn("2026-03-18"), (PerEuroRates{{"NOK", 11.0205}}));
@@ -151,7 +152,7 @@ TEST(SourceFilesTest, TheLineBoundCountsTheSameBytesWholeOrInPackedPieces) {
               Gzip(mark + header + "\r") + Gzip(text.substr(mark.size() + header.size() + 1))}) {
             RateHistory quoted;
             try {
-                LoadSourceBytes(RatesSource::NorgesBank, input, "the file", quoted);
+                rates::testing_support::LoadSourceBytes(testing_support::NorgesBank(), input, "the file", quoted);
                 EXPECT_TRUE(within) << bytes;
                 EXPECT_EQ(RateOf(quoted, "2026-03-16", "TWD"), 30.348 / 100);
             } catch (const RatesFileError& error) {
@@ -183,25 +184,25 @@ TEST(SourceFilesTest, RefusesARateThatUnderflowsAndErasesNothing) {
         std::string later;
         const char* code;
     } cases[] = {
-        {RatesSource::NorgesBank, norgesHeader + "VND,NOK,2,2026-03-16,0.0369\n",
+        {testing_support::NorgesBank(), norgesHeader + "VND,NOK,2,2026-03-16,0.0369\n",
          norgesHeader + "VND,NOK,0,2026-03-16," + tiny(317, '.') + "\n", "VND"},
-        {RatesSource::NorgesBank, norgesHeader + "VND,NOK,2,2026-03-16,0.0369\n",
+        {testing_support::NorgesBank(), norgesHeader + "VND,NOK,2,2026-03-16,0.0369\n",
          norgesHeader + "VND,NOK,6,2026-03-16," + tiny(304, '.') + "\n", "VND"},
-        {RatesSource::BankOfRussia, bankOfRussia("10000", "30,0750"),
+        {testing_support::BankOfRussia(), bankOfRussia("10000", "30,0750"),
          bankOfRussia("1000000000", tiny(300, ',')), "VND"},
-        {RatesSource::BankOfRussia, bankOfRussia("10000", "30,0750"),
+        {testing_support::BankOfRussia(), bankOfRussia("10000", "30,0750"),
          bankOfRussia("1", tiny(317, ',')), "VND"},
-        {RatesSource::Ecb, "Date,USD,\n2026-03-16,1.1767,\n",
+        {testing_support::Ecb(), "Date,USD,\n2026-03-16,1.1767,\n",
          "Date,USD,\n2026-03-16," + tiny(317, '.') + ",\n", "USD"},
-        {RatesSource::Ecb, "Date,USD,\n2026-03-16,1.1767,\n",
+        {testing_support::Ecb(), "Date,USD,\n2026-03-16,1.1767,\n",
          "<Cube time='2026-03-16'><Cube currency='USD' rate='" + tiny(317, '.') + "'/></Cube>",
          "USD"},
     };
     for (const auto& c : cases) {
         RateHistory quoted;
-        LoadSourceBytes(c.source, c.earlier, "earlier", quoted);
+        rates::testing_support::LoadSourceBytes(c.source, c.earlier, "earlier", quoted);
         const double before = RateOf(quoted, "2026-03-16", c.code);
-        EXPECT_THROW(LoadSourceBytes(c.source, c.later, "later", quoted), RatesFileError)
+        EXPECT_THROW(rates::testing_support::LoadSourceBytes(c.source, c.later, "later", quoted), RatesFileError)
             << c.later.substr(0, 120);
         EXPECT_EQ(RateOf(quoted, "2026-03-16", c.code), before) << c.later.substr(0, 120);
     }
@@ -210,7 +211,7 @@ TEST(SourceFilesTest, RefusesARateThatUnderflowsAndErasesNothing) {
 // A rate per euro too small to hold is left out, never kept as 0.
 TEST(SourceFilesTest, LeavesOutARatePerEuroThatUnderflows) {
     RateHistory quoted;
-    LoadSourceBytes(RatesSource::NorgesBank,
+    rates::testing_support::LoadSourceBytes(testing_support::NorgesBank(),
                     "BASE_CUR,QUOTE_CUR,UNIT_MULT,TIME_PERIOD,OBS_VALUE\n"
                     "EUR,NOK,0,2026-03-16,0." +
                         std::string(299, '0') +
@@ -218,7 +219,7 @@ TEST(SourceFilesTest, LeavesOutARatePerEuroThatUnderflows) {
                         "TWD,NOK,0,2026-03-16,99999999999\n"
                         "USD,NOK,0,2026-03-16,1\n",
                     "the file", quoted);
-    const RateHistory perEuro = PerEuroOf(RatesSource::NorgesBank, quoted);
+    const RateHistory perEuro = rates::testing_support::PerEuroOf(testing_support::NorgesBank(), quoted);
     const PerEuroRates day = *perEuro.RatesOn("2026-03-16");
     EXPECT_FALSE(day.contains("TWD"));
     EXPECT_EQ(day.at("USD"), 1e-300);
@@ -231,19 +232,19 @@ TEST(SourceFilesTest, RefusesAFileWithItsNameAndChangesNothing) {
         RatesSource source;
         std::string bytes;
     } cases[] = {
-        {RatesSource::NorgesBank, "<html>Bad gateway</html>\n"},
-        {RatesSource::NorgesBank, FixtureBytes(kNorgesBankReply).substr(0, 5000)},
-        {RatesSource::NorgesBank, packed.substr(0, packed.size() - 1)},
-        {RatesSource::BankOfRussia, FixtureBytes(kBankOfRussiaDaily).substr(0, 5000)},
-        {RatesSource::BankOfRussia, FixtureBytes(kNorgesBankReply)},
-        {RatesSource::BankOfRussia, ""},
-        {RatesSource::Snapshots, "Date,USD\n2026-09-29,x\n"},
+        {testing_support::NorgesBank(), "<html>Bad gateway</html>\n"},
+        {testing_support::NorgesBank(), FixtureBytes(kNorgesBankReply).substr(0, 5000)},
+        {testing_support::NorgesBank(), packed.substr(0, packed.size() - 1)},
+        {testing_support::BankOfRussia(), FixtureBytes(kBankOfRussiaDaily).substr(0, 5000)},
+        {testing_support::BankOfRussia(), FixtureBytes(kNorgesBankReply)},
+        {testing_support::BankOfRussia(), ""},
+        {testing_support::Snapshots(), "Date,USD\n2026-09-29,x\n"},
     };
     for (const auto& c : cases) {
         RateHistory quoted;
-        LoadSourceFile(RatesSource::Ecb, FixturePath("eurofxref-daily.xml"), quoted);
+        rates::testing_support::LoadSourceFile(testing_support::Ecb(), FixturePath("eurofxref-daily.xml"), quoted);
         try {
-            LoadSourceBytes(c.source, c.bytes, "the file", quoted);
+            rates::testing_support::LoadSourceBytes(c.source, c.bytes, "the file", quoted);
             ADD_FAILURE() << "taken: " << c.bytes.substr(0, 80);
         } catch (const RatesFileError& error) {
             EXPECT_TRUE(std::string(error.what()).starts_with("the file: ")) << error.what();
@@ -252,7 +253,7 @@ TEST(SourceFilesTest, RefusesAFileWithItsNameAndChangesNothing) {
         EXPECT_EQ(quoted.Codes().size(), 29u);
     }
     RateHistory quoted;
-    EXPECT_THROW(LoadSourceFile(RatesSource::NorgesBank, FixturePath("no-such-file.csv"), quoted),
+    EXPECT_THROW(rates::testing_support::LoadSourceFile(testing_support::NorgesBank(), FixturePath("no-such-file.csv"), quoted),
                  RatesFileError);
 }
 

@@ -1,5 +1,6 @@
 #include "tests/rates/support/loopback_server.h"
 #include "tools/rates/sources/rates_file.h"
+#include "tools/rates/sources/source_registry.h"
 
 #include <chrono>
 
@@ -27,7 +28,10 @@ std::shared_ptr<const ServedRates> ShippedRates(const std::vector<std::string>& 
     for (const std::string& file : files) {
         LoadRatesFile(std::string(VANTELLE_RATES_FIXTURES) + "/" + file, *history);
     }
-    return std::make_shared<const ServedRates>(std::move(history), std::nullopt, "the test");
+    // In the service's order, so that a keeper of its sources may take them on.
+    SourceHistories sources = ServiceRegistry()->NoHistories();
+    sources[RatesSource{}] = std::move(history);
+    return std::make_shared<const ServedRates>(std::move(sources), std::nullopt, "the test");
 }
 
 LoopbackServer::LoopbackServer(RateBook book, std::string latestVersion, ServerSettings settings)

@@ -27,10 +27,11 @@ std::string OneLine(std::string text) {
 
 // "not saved yet: ecb 2026-05-28, bank-of-russia eur 2026-03-01 to 2026-05-27": what is
 // served but not in the data directory; nothing when all is saved.
-std::string UnsavedLine(const SourceHealth& health) {
+std::string UnsavedLine(const SourceHealth& health, const SourceOrder& order) {
     std::string line;
-    for (const RatesSourceFacts& facts : kRatesSourceFacts) {
-        for (const std::string& unsaved : health.Unsaved(facts.source)) {
+    for (std::size_t index = 0; index < order.Count(); ++index) {
+        const RatesSourceFacts& facts = order.facts[index];
+        for (const std::string& unsaved : health.Unsaved(RatesSource{index})) {
             line +=
                 (line.empty() ? "not saved yet: " : ", ") + std::string(facts.name) + " " + unsaved;
         }
@@ -47,12 +48,14 @@ HttpAnswer AnswerHealthCheck(const ServedRates& served) {
             body += "follows " + followed + "\n";
         }
     }
-    for (const RatesSourceFacts& facts : kRatesSourceFacts) {
-        const RateHistory* history = served.History(facts.source);
+    const SourceOrder& order = served.Sources().Order();
+    for (std::size_t index = 0; index < order.Count(); ++index) {
+        const RatesSourceFacts& facts = order.facts[index];
+        const RateHistory* history = served.History(RatesSource{index});
         body += std::string(facts.name) + " " +
                 (history != nullptr && !history->Empty() ? history->NewestDate() : "none");
         if (served.Health() != nullptr) {
-            if (const std::string failure = served.Health()->LastFailure(facts.source);
+            if (const std::string failure = served.Health()->LastFailure(RatesSource{index});
                 !failure.empty()) {
                 body += " last failure: " + OneLine(failure);
             }
@@ -60,7 +63,7 @@ HttpAnswer AnswerHealthCheck(const ServedRates& served) {
         body += "\n";
     }
     if (served.Health() != nullptr) {
-        body += UnsavedLine(*served.Health());
+        body += UnsavedLine(*served.Health(), order);
     }
     return {200, std::string(kTextContentType), std::move(body), Freshness::NoStore};
 }

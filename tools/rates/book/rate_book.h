@@ -1,6 +1,7 @@
 // The rates the service answers with on one day: for each currency the rate
 // that the sources' order gives (rate_sources.h), with the pegged currencies
-// derived from their anchor, and the cross rates between any two of them.
+// derived from their anchor at the pegs' place in that order, and the cross
+// rates between any two of them.
 #pragma once
 
 #include <array>
@@ -28,11 +29,12 @@ enum class CodeStanding {
 
 class RateBook {
   public:
-    // The rates of `date`: for each currency the first source, in order, with
-    // a rate on that day or within kRateWindowDays before it; EUR at 1; a
-    // pegged currency from its anchor's rate, after the ECB and before the
-    // other banks. Known codes are those of the tool's catalogue, every code
-    // with a rate in a source, and EUR.
+    // The rates of `date`: for each currency the first source, in the order
+    // of `sources`, with a rate on that day or within kRateWindowDays before
+    // it; EUR at 1; a pegged currency from its anchor's rate, at the pegs'
+    // place in the order and from the peg's first day on. Known codes are
+    // those of the tool's catalogue, the pegged ones, every code with a rate
+    // in a source, and EUR.
     RateBook(const SourceHistories& sources, const std::string& date);
     // The same for another date of the same sources: the known codes are
     // shared with `sibling` instead of gathered again.
@@ -41,8 +43,8 @@ class RateBook {
     // as a request for a past day needs them.
     RateBook(const SourceHistories& sources, const std::string& date, const RateBook& sibling,
              std::string_view from, std::string_view to);
-    // The ECB's rates of `date` alone. Throws std::invalid_argument when
-    // `history` has no such date.
+    // The rates of `date` of one history alone, with the stated pegs. Throws
+    // std::invalid_argument when `history` has no such date.
     RateBook(const RateHistory& history, const std::string& date);
 
     const std::string& Date() const { return date_; }
@@ -60,7 +62,8 @@ class RateBook {
 
   private:
     using KnownCodes = std::set<std::string, std::less<>>;
-    struct Origin {
+    // Where a code's rate came from: the day of the rate and its source.
+    struct RateOrigin {
         std::string day;
         std::optional<RatesSource> source;
     };
@@ -69,15 +72,23 @@ class RateBook {
     void TakeRates(const SourceHistories& sources,
                    std::optional<std::array<std::string_view, 2>> wanted = std::nullopt);
     const std::string& DayOf(std::string_view code) const;
+    // Takes `code` from the first of the sources in the places from `first`
+    // to before `end` that has it, unless it has a rate already.
+    void TakeFrom(const SourceHistories& sources, std::size_t first, std::size_t end,
+                  std::string_view code, const std::string& earliest);
+    // Takes a pegged currency from its anchor, the anchor first when it is
+    // pegged too; `depth` bounds a chain that would go round.
+    void TakePeg(const SourceHistories& sources, const CurrencyPeg& peg, const std::string& earliest,
+                 std::size_t depth);
 
     std::string date_;
     PerEuroRates perEuro_;
-    std::map<std::string, Origin, std::less<>> origins_;
+    std::map<std::string, RateOrigin, std::less<>> origins_;
     std::shared_ptr<const KnownCodes> known_;
 };
 
-// The ECB's rates alone, as a source list.
-SourceHistories EcbAlone(std::shared_ptr<const RateHistory> history);
+// One history alone, as a source list, with the stated pegs after it.
+SourceHistories HistoryAlone(std::shared_ptr<const RateHistory> history);
 
 // The book of the newest date in `history`, or of `date` when given.
 // Throws std::invalid_argument for an empty history or an absent date.

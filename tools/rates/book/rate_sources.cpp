@@ -39,8 +39,8 @@ std::string DateOf(std::chrono::system_clock::time_point now) {
     return IsoDate(std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(now)});
 }
 
-std::string LatestPublishableDay(RatesSource source, std::string_view today) {
-    return DaysBefore(today, -FactsOf(source).daysAheadAtMost);
+std::string LatestPublishableDay(const RatesSourceFacts& facts, std::string_view today) {
+    return DaysBefore(today, -facts.daysAheadAtMost);
 }
 
 int DaysBetween(std::string_view earlier, std::string_view later) {

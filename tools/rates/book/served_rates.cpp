@@ -10,6 +10,7 @@ namespace rates {
 namespace {
 
 const std::string kNoDay;
+const std::shared_ptr<const RateHistory> kNoHistory;
 
 }  // namespace
 
@@ -34,7 +35,7 @@ ServedRates::ServedRates(SourceHistories sources, const std::optional<std::strin
     if (newestDate_.empty()) {
         throw std::invalid_argument("no rates at all");
     }
-    for (const CurrencyPeg& peg : kCurrencyPegs) {
+    for (const CurrencyPeg& peg : sources_.Order().pegs) {
         if (const auto anchor = newestDays_.find(peg.anchor); anchor != newestDays_.end()) {
             newestDays_.try_emplace(std::string(peg.code), anchor->second);
         }
@@ -66,14 +67,19 @@ ServedRates::ServedRates(SourceHistories sources, const std::optional<std::strin
 
 ServedRates::ServedRates(std::shared_ptr<const RateHistory> history,
                          const std::optional<std::string>& date, std::string origin)
-    : ServedRates(EcbAlone(std::move(history)), date, std::move(origin)) {}
+    : ServedRates(HistoryAlone(std::move(history)), date, std::move(origin)) {}
 
 ServedRates::ServedRates(RateBook book, std::string origin)
-    : newest_(std::make_shared<const RateBook>(std::move(book))),
+    : sources_(std::make_shared<const SourceOrder>()),
+      newest_(std::make_shared<const RateBook>(std::move(book))),
       book_(newest_),
       origin_(std::move(origin)) {
     newestDate_ = book_->Date();
     defaultBooks_.emplace(newestDate_, book_);
+}
+
+const std::shared_ptr<const RateHistory>& ServedRates::SharedHistory(RatesSource source) const {
+    return source.index < sources_.Count() ? sources_[source] : kNoHistory;
 }
 
 const std::string& ServedRates::NewestDate() const {
@@ -141,8 +147,9 @@ std::string ServedRates::Summary() const {
         summary += " from " + origin_;
     }
     bool named = false;
-    for (const RatesSourceFacts& facts : kRatesSourceFacts) {
-        const std::shared_ptr<const RateHistory>& history = sources_[IndexOf(facts.source)];
+    for (std::size_t index = 0; index < sources_.Count(); ++index) {
+        const RatesSourceFacts& facts = sources_.Order().facts[index];
+        const std::shared_ptr<const RateHistory>& history = sources_[RatesSource{index}];
         if (history == nullptr || history->Empty()) {
             continue;
         }

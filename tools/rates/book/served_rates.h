@@ -19,7 +19,7 @@
 
 namespace rates {
 
-// The first day of the ECB's euro reference rates.
+// The first day of the euro reference rates: none is served before it.
 inline constexpr std::string_view kFirstRatesDate = "1999-01-04";
 
 class ServedRates {
@@ -31,10 +31,11 @@ class ServedRates {
     // snapshot and may be null. Throws std::invalid_argument when no source has rates.
     ServedRates(SourceHistories sources, const std::optional<std::string>& date, std::string origin,
                 std::shared_ptr<const SourceHealth> health = nullptr);
-    // The ECB's rates alone.
+    // One history's rates alone, with the stated pegs.
     ServedRates(std::shared_ptr<const RateHistory> history, const std::optional<std::string>& date,
                 std::string origin);
-    // One book alone: a dated request gets it for its day and any later one.
+    // One book alone, of no source: a dated request gets it for its day and
+    // any later one.
     explicit ServedRates(RateBook book, std::string origin = {});
 
     // The book of the newest day served by default, which /healthz names.
@@ -46,14 +47,12 @@ class ServedRates {
     // The newest day held by any source.
     const std::string& NewestDate() const;
     const SourceHistories& Sources() const { return sources_; }
-    // The ECB's history, or another source's; null when it has none.
-    const RateHistory* History(RatesSource source = RatesSource::Ecb) const {
-        return sources_[IndexOf(source)].get();
+    // The history of the source in the first place (the one the given rates
+    // files are of), or another's; null when it has none.
+    const RateHistory* History(RatesSource source = {}) const {
+        return source.index < sources_.Count() ? sources_[source].get() : nullptr;
     }
-    const std::shared_ptr<const RateHistory>& SharedHistory(
-        RatesSource source = RatesSource::Ecb) const {
-        return sources_[IndexOf(source)];
-    }
+    const std::shared_ptr<const RateHistory>& SharedHistory(RatesSource source = {}) const;
     // --date, when given.
     const std::optional<std::string>& ServedDate() const { return servedDate_; }
     const std::shared_ptr<const SourceHealth>& Health() const { return health_; }

@@ -4,29 +4,47 @@
 
 namespace rates {
 
+namespace {
+
+// The place of `source` in `places`, made when it is not there yet.
+template <typename Value>
+Value& PlaceOf(std::vector<Value>& places, RatesSource source) {
+    if (places.size() <= source.index) {
+        places.resize(source.index + 1);
+    }
+    return places[source.index];
+}
+
+template <typename Value>
+Value ValueAt(const std::vector<Value>& places, RatesSource source) {
+    return source.index < places.size() ? places[source.index] : Value{};
+}
+
+}  // namespace
+
 void SourceHealth::Failed(RatesSource source, std::string why) {
     const std::lock_guard lock(mutex_);
-    failures_[IndexOf(source)] = std::move(why);
+    PlaceOf(failures_, source) = std::move(why);
 }
 
 void SourceHealth::Succeeded(RatesSource source) {
     const std::lock_guard lock(mutex_);
-    failures_[IndexOf(source)].clear();
+    PlaceOf(failures_, source).clear();
 }
 
 std::string SourceHealth::LastFailure(RatesSource source) const {
     const std::lock_guard lock(mutex_);
-    return failures_[IndexOf(source)];
+    return ValueAt(failures_, source);
 }
 
 void SourceHealth::SetUnsaved(RatesSource source, std::vector<std::string> unsaved) {
     const std::lock_guard lock(mutex_);
-    unsaved_[IndexOf(source)] = std::move(unsaved);
+    PlaceOf(unsaved_, source) = std::move(unsaved);
 }
 
 std::vector<std::string> SourceHealth::Unsaved(RatesSource source) const {
     const std::lock_guard lock(mutex_);
-    return unsaved_[IndexOf(source)];
+    return ValueAt(unsaved_, source);
 }
 
 void SourceHealth::SetFollowed(std::string directory) {

@@ -2,7 +2,6 @@
 // rates served, told by the fetching threads and read by the health check.
 #pragma once
 
-#include <array>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -31,8 +30,9 @@ class SourceHealth {
 
   private:
     mutable std::mutex mutex_;
-    std::array<std::string, kRatesSourceCount> failures_;
-    std::array<std::vector<std::string>, kRatesSourceCount> unsaved_;
+    // By the sources' places, as far as any was told.
+    std::vector<std::string> failures_;
+    std::vector<std::vector<std::string>> unsaved_;
     std::string followed_;
 };
 

@@ -6,14 +6,12 @@
 #include <set>
 
 #include "tools/rates/book/catalogue_codes.h"
-#include "tools/rates/sources/bank_of_russia_reader.h"
-#include "tools/rates/sources/norges_bank_reader.h"
 
 namespace rates {
 
 namespace {
 
-std::string Figure(double value) {
+std::string SixFigures(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.6g", value);
     return text;
@@ -21,11 +19,12 @@ std::string Figure(double value) {
 
 // Another source's rate of a currency near the day judged.
 struct OtherRate {
-    RatesSource source = RatesSource::Ecb;
+    RatesSource source;
     double rate = 0;
     std::string date;
     // Days from `date` to the day judged.
     int daysBetween = 0;
+    std::string_view name;
 };
 
 // "ecb's 1.1617 of 2026-05-28 and bank-of-russia's 1.16 of 2026-05-27"
@@ -35,7 +34,7 @@ std::string Named(const std::vector<OtherRate>& rates) {
         if (!named.empty()) {
             named += " and ";
         }
-        named += std::string(FactsOf(other.source).name) + "'s " + Figure(other.rate) + " of " +
+        named += std::string(other.name) + "'s " + SixFigures(other.rate) + " of " +
                  other.date;
     }
     return named;
@@ -63,15 +62,17 @@ int WidestGapOf(const std::vector<OtherRate>& rates) {
 std::vector<OtherRate> OthersOf(RatesSource source, const std::string& code, const std::string& day,
                                 const SourceHistories& others) {
     std::vector<OtherRate> found;
-    for (const RatesSourceFacts& facts : kRatesSourceFacts) {
-        const RateHistory* other = others[IndexOf(facts.source)].get();
-        if (facts.source == source || !facts.official || other == nullptr || other->Empty()) {
+    for (std::size_t index = 0; index < others.Count(); ++index) {
+        const RatesSource theirSource{index};
+        const RatesSourceFacts& facts = others.Order().FactsOf(theirSource);
+        const RateHistory* other = others[theirSource].get();
+        if (theirSource == source || !facts.official || other == nullptr || other->Empty()) {
             continue;
         }
         if (const std::optional<DatedRate> theirs =
                 other->RateOnOrBefore(code, day, DaysBefore(day, kRateWindowDays))) {
             found.push_back(
-                {facts.source, theirs->rate, theirs->date, DaysBetween(theirs->date, day)});
+                {theirSource, theirs->rate, theirs->date, DaysBetween(theirs->date, day), facts.name});
         }
     }
     return found;
@@ -111,7 +112,7 @@ std::vector<Row> RowsToJudge(RatesSource source, const std::string& day, const P
             row.reference = std::log(row.others.front().rate);
         } else if (!row.others.empty()) {
             std::vector<OtherRate> all = row.others;
-            all.push_back({source, rate, day, 0});
+            all.push_back({source, rate, day, 0, others.Order().FactsOf(source).name});
             row.reference = MedianLogOf(all);
         }
         rows.push_back(std::move(row));
@@ -146,18 +147,18 @@ std::optional<LeftOutRate> ScaleLeftOut(RatesSource source, const std::string& d
         return std::abs(a->Apart() - scale) < std::abs(b->Apart() - scale);
     });
     return LeftOutRate{
-        source, day, median->code, true, median->rate, Named(median->others), std::exp(allowed)};
+        source, day, median->code, true, median->rate, Named(median->others), std::exp(allowed), {}};
 }
 
 // A shared row judged against the other sources': what stands apart.
-void JudgeSharedRow(RatesSource source, const std::string& day, const Row& row,
-                    std::vector<LeftOutRate>& leftOut) {
+void JudgeSharedRow(RatesSource source, std::string_view name, const std::string& day,
+                    const Row& row, std::vector<LeftOutRate>& leftOut) {
     const double allowed = AllowedLogDistance(std::log(kMaxRowApart), WidestGapOf(row.others));
     const std::string median =
-        row.others.size() == 1 ? "" : "the median " + Figure(std::exp(row.reference)) + " of ";
+        row.others.size() == 1 ? "" : "the median " + SixFigures(std::exp(row.reference)) + " of ";
     if (std::abs(row.Apart()) > allowed) {
         leftOut.push_back({source, day, row.code, false, row.rate, median + Named(row.others),
-                           std::exp(allowed)});
+                           std::exp(allowed), {}});
         return;
     }
     if (row.others.size() < 2) {
@@ -166,11 +167,11 @@ void JudgeSharedRow(RatesSource source, const std::string& day, const Row& row,
     // Three or more: another source's rate of the same day that stands apart
     // from their median goes, whichever of them was fetched last.
     std::vector<OtherRate> all = row.others;
-    all.push_back({source, row.rate, day, 0});
+    all.push_back({source, row.rate, day, 0, name});
     for (const OtherRate& other : row.others) {
         if (other.daysBetween == 0 && std::abs(std::log(other.rate) - row.reference) > allowed) {
             leftOut.push_back({other.source, day, row.code, false, other.rate, median + Named(all),
-                               std::exp(allowed)});
+                               std::exp(allowed), {}});
         }
     }
 }
@@ -207,16 +208,16 @@ void JudgeOwnRow(RatesSource source, const std::string& day, const Row& row,
     if (std::abs(std::log(row.rate) - median) > allowed) {
         leftOut.push_back(
             {source, day, row.code, false, row.rate,
-             "its own median " + Figure(std::exp(median)) + " of " + first + " to " + last,
-             kMaxRowApart});
+             "its own median " + SixFigures(std::exp(median)) + " of " + first + " to " + last,
+             kMaxRowApart, {}});
     }
 }
 
 std::string Apart(double factor) {
     if (factor < 2) {
-        return "more than " + Figure((factor - 1) * 100) + " % apart";
+        return "more than " + SixFigures((factor - 1) * 100) + " % apart";
     }
-    return "more than " + Figure(factor) + " times apart";
+    return "more than " + SixFigures(factor) + " times apart";
 }
 
 }  // namespace
@@ -232,13 +233,13 @@ double MedianOf(std::vector<double>& logs) {
 }
 
 std::string LeftOutRate::Describe() const {
-    const std::string name(FactsOf(source).name);
+    const std::string name(sourceName);
     if (wholeDay) {
-        return name + "'s whole day " + day + " (its " + currency + " " + Figure(rate) +
+        return name + "'s whole day " + day + " (its " + currency + " " + SixFigures(rate) +
                " per euro at the median of the currencies shared, " + comparedWith +
                "): " + Apart(allowed);
     }
-    return name + "'s " + currency + " " + Figure(rate) + " per euro on " + day + ", " +
+    return name + "'s " + currency + " " + SixFigures(rate) + " per euro on " + day + ", " +
            comparedWith + ": " + Apart(allowed);
 }
 
@@ -281,20 +282,22 @@ std::vector<LeftOutRate> CrossCheck(RatesSource source, const RateHistory& perEu
             if (row.others.empty()) {
                 JudgeOwnRow(source, day, row, perEuro, wholeDaysLeftOut, leftOut);
             } else {
-                JudgeSharedRow(source, day, row, leftOut);
+                JudgeSharedRow(source, others.Order().FactsOf(source).name, day, row, leftOut);
             }
         }
     }
     std::stable_sort(leftOut.begin(), leftOut.end(),
                      [](const LeftOutRate& a, const LeftOutRate& b) { return a.day < b.day; });
+    for (LeftOutRate& rate : leftOut) {
+        rate.sourceName = others.Order().FactsOf(rate.source).name;
+    }
     return leftOut;
 }
 
-RateHistory WithoutLeftOut(RatesSource source, const RateHistory& quoted,
-                           const std::vector<LeftOutRate>& leftOut) {
-    const bool perEuroAlready = source == RatesSource::Ecb || source == RatesSource::Snapshots;
-    const std::string_view quoteCurrency =
-        source == RatesSource::NorgesBank ? kNorgesBankQuoteCurrency : kBankOfRussiaQuoteCurrency;
+RateHistory WithoutLeftOut(RatesSource source, const RatesSourceFacts& facts,
+                           const RateHistory& quoted, const std::vector<LeftOutRate>& leftOut) {
+    const bool perEuroAlready = facts.quoteCurrency.empty();
+    const std::string_view quoteCurrency = facts.quoteCurrency;
     RateHistory kept = quoted;
     for (const LeftOutRate& rate : leftOut) {
         if (rate.source != source) {

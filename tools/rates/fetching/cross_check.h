@@ -41,7 +41,7 @@ double MedianOf(std::vector<double>& logs);
 // A rate, or a whole day of rates, that is left out.
 struct LeftOutRate {
     // Whose rate it is: the source judged, or another that stands apart.
-    RatesSource source = RatesSource::Ecb;
+    RatesSource source;
     std::string day;
     std::string currency;
     // The whole day: its scale is off. `currency` and `rate` then name the
@@ -53,6 +53,8 @@ struct LeftOutRate {
     std::string comparedWith;
     // How far apart they may be, as the factor allowed.
     double allowed = 0;
+    // The name of `source`.
+    std::string_view sourceName;
 
     // "norges-bank's USD 116.17 per euro on 2026-05-28, ecb's 1.1617 of
     // 2026-05-28: more than 3 times apart"
@@ -84,12 +86,12 @@ std::vector<LeftOutRate> CrossCheck(RatesSource source, const RateHistory& perEu
                                     const RateHistory* held, const std::vector<std::string>& days,
                                     const SourceHistories& others);
 
-// `quoted` (rates of `source` as it quotes them) without what `leftOut`
-// says of `source`: a whole day, or one currency of a day. The quote
-// currency (kroner, roubles) per euro is the day's euro row, so it goes
-// with the whole day.
-RateHistory WithoutLeftOut(RatesSource source, const RateHistory& quoted,
-                           const std::vector<LeftOutRate>& leftOut);
+// `quoted` (rates of `source`, with `facts`, as it quotes them) without
+// what `leftOut` says of `source`: a whole day, or one currency of a day.
+// The quote currency (kroner, roubles) per euro is the day's euro row, so
+// it goes with the whole day.
+RateHistory WithoutLeftOut(RatesSource source, const RatesSourceFacts& facts,
+                           const RateHistory& quoted, const std::vector<LeftOutRate>& leftOut);
 
 // Whether `history` holds nothing that `held` lacks or has otherwise.
 bool AddsNothing(const RateHistory& history, const RateHistory* held);

@@ -57,17 +57,18 @@ std::optional<std::string> RefusalOf(const RateHistory& fetched, const ServedRat
     return RefusalOf(fetched, served.History());
 }
 
-std::optional<std::string> UnpublishedDayOf(const RateHistory& fetched, RatesSource source,
+std::optional<std::string> UnpublishedDayOf(const RateHistory& fetched,
+                                            const RatesSourceFacts& facts,
                                             std::string_view today) {
     if (fetched.Empty()) {
         return std::nullopt;
     }
-    const std::string latest = LatestPublishableDay(source, today);
+    const std::string latest = LatestPublishableDay(facts, today);
     if (fetched.NewestDate() <= latest) {
         return std::nullopt;
     }
     return "its day " + fetched.NewestDate() + " is later than " +
-           std::string(FactsOf(source).name) + " can have published by " + std::string(today) +
+           std::string(facts.name) + " can have published by " + std::string(today) +
            " (" + latest + " at the latest)";
 }
 

@@ -23,7 +23,8 @@ std::optional<std::string> RefusalOf(const RateHistory& fetched, const ServedRat
 // Why `fetched`, rates of `source`, must not be served when today's date by
 // UTC is `today`: its newest day is later than the source can have
 // published (LatestPublishableDay). Nothing when it may.
-std::optional<std::string> UnpublishedDayOf(const RateHistory& fetched, RatesSource source,
+std::optional<std::string> UnpublishedDayOf(const RateHistory& fetched,
+                                            const RatesSourceFacts& facts,
                                             std::string_view today);
 
 // Why a history piece asked for the days `from` to `to` must not be taken:

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "tools/rates/fetching/source_requests.h"
 
 namespace rates {
 
@@ -53,7 +52,8 @@ void AddPieces(const std::string& series, Day from, Day to, std::vector<HistoryP
 
 }  // namespace
 
-std::vector<HistoryPiece> LackingPieces(RatesSource source, const std::vector<SavedFile>& covered,
+std::vector<HistoryPiece> LackingPieces(const std::vector<std::string>& allSeries,
+                                        const std::vector<SavedFile>& covered,
                                         const std::string& firstDay, const std::string& through) {
     std::vector<HistoryPiece> pieces;
     if (through < firstDay) {
@@ -61,7 +61,7 @@ std::vector<HistoryPiece> LackingPieces(RatesSource source, const std::vector<Sa
     }
     const Day first = DayOf(firstDay);
     const Day last = DayOf(through);
-    for (const std::string& series : HistorySeriesOf(source)) {
+    for (const std::string& series : allSeries) {
         std::vector<std::pair<Day, Day>> spans;
         for (const SavedFile& file : covered) {
             if (!file.piece || file.series == series) {

@@ -12,7 +12,7 @@
 namespace rates {
 
 struct HistoryPiece {
-    // As in HistorySeriesOf.
+    // As in RatesSourceAdapter::HistorySeries.
     std::string series;
     std::string from;
     std::string to;
@@ -20,13 +20,14 @@ struct HistoryPiece {
     bool operator==(const HistoryPiece&) const = default;
 };
 
-// The pieces of each series of `source` between `firstDay` and `through`
+// The pieces of each of a source's `series` between `firstDay` and `through`
 // that no file of `covered` covers: a history piece covers its days for its
 // series, a daily file its day for every series. Runs of at most
 // kRateWindowDays uncovered days (weekends, holidays, the days between two
 // daily files) need no fill, since the rates before them answer for them.
 // Oldest first, series by series.
-std::vector<HistoryPiece> LackingPieces(RatesSource source, const std::vector<SavedFile>& covered,
+std::vector<HistoryPiece> LackingPieces(const std::vector<std::string>& series,
+                                        const std::vector<SavedFile>& covered,
                                         const std::string& firstDay, const std::string& through);
 
 }  // namespace rates

@@ -17,29 +17,33 @@ std::shared_ptr<const RateHistory> Merged(const RateHistory* held, const RateHis
 
 JudgedRates JudgeFetched(RatesSource source, const RateHistory& fetched, const RateHistory* held,
                          const SourceHistories& perEuro, const SourceHistories& quoted) {
-    JudgedRates judged;
+    const SourceOrder& order = perEuro.Order();
+    JudgedRates judged{{}, {}, {}, {}, SourceHistories(perEuro.SharedOrder()),
+                       SourceHistories(perEuro.SharedOrder())};
     judged.merged = Merged(held, fetched);
-    judged.perEuro = PerEuroHistory(source, judged.merged);
-    judged.leftOut = CrossCheck(source, *judged.perEuro, perEuro[IndexOf(source)].get(),
-                                DaysOf(fetched), perEuro);
+    judged.perEuro = PerEuroHistory(order.FactsOf(source), judged.merged);
+    judged.leftOut =
+        CrossCheck(source, *judged.perEuro, perEuro[source].get(), DaysOf(fetched), perEuro);
     if (judged.leftOut.empty()) {
         return judged;
     }
-    judged.kept = WithoutLeftOut(source, fetched, judged.leftOut);
+    judged.kept = WithoutLeftOut(source, order.FactsOf(source), fetched, judged.leftOut);
     judged.merged = Merged(held, judged.kept);
-    judged.perEuro = PerEuroHistory(source, judged.merged);
-    for (const RatesSourceFacts& facts : kRatesSourceFacts) {
-        const std::shared_ptr<const RateHistory>& theirs = quoted[IndexOf(facts.source)];
-        if (facts.source == source || theirs == nullptr) {
+    judged.perEuro = PerEuroHistory(order.FactsOf(source), judged.merged);
+    for (std::size_t index = 0; index < quoted.Count(); ++index) {
+        const RatesSource other{index};
+        const std::shared_ptr<const RateHistory>& theirs = quoted[other];
+        if (other == source || theirs == nullptr) {
             continue;
         }
         for (const LeftOutRate& rate : judged.leftOut) {
-            if (rate.source == facts.source) {
+            if (rate.source == other) {
+                const RatesSourceFacts& facts = order.FactsOf(other);
                 auto without = std::make_shared<const RateHistory>(
-                    WithoutLeftOut(facts.source, *theirs, judged.leftOut));
-                judged.othersPerEuro[IndexOf(facts.source)] =
-                    without->Empty() ? nullptr : PerEuroHistory(facts.source, without);
-                judged.othersQuoted[IndexOf(facts.source)] = std::move(without);
+                    WithoutLeftOut(other, facts, *theirs, judged.leftOut));
+                judged.othersPerEuro[other] =
+                    without->Empty() ? nullptr : PerEuroHistory(facts, without);
+                judged.othersQuoted[other] = std::move(without);
                 break;
             }
         }

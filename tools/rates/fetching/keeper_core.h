@@ -1,5 +1,6 @@
-// What the threads of a RatesKeeper share: every source's quoted rates, the
-// one lock of the step that puts new rates in place, and the stop.
+// What the threads of a RatesKeeper share (RatesKeeper::Shared): every
+// source's quoted rates, the one lock of the step that puts new rates in
+// place, and the stop.
 #pragma once
 
 #include <atomic>
@@ -11,7 +12,9 @@
 
 namespace rates {
 
-struct RatesKeeper::Core {
+struct RatesKeeper::Shared {
+    explicit Shared(SourceHistories kept) : quoted(std::move(kept)) {}
+
     KeeperSettings settings;
     Publish publish;
     Current current;
@@ -27,11 +30,12 @@ struct RatesKeeper::Core {
     // Threads not yet ended.
     std::size_t running = 0;
     std::atomic<bool> cancelled{false};
+    // Each source's rates as it quotes them, in the order of settings.registry.
     SourceHistories quoted;
 };
 
 // Runs one source's fetching until the stop; a thread of its own.
-void KeepSource(RatesSource source, const std::shared_ptr<RatesKeeper::Core>& core,
+void KeepSource(RatesSource source, const std::shared_ptr<RatesKeeper::Shared>& shared,
                 const std::shared_ptr<RatesFetcher>& fetcher);
 
 }  // namespace rates

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace rates {
 
@@ -30,6 +31,9 @@ struct FetchValidators {
 struct FetchRequest {
     // http:// or https://
     std::string url;
+    // Header lines ("Accept: application/json") the source wants, sent as
+    // they are besides the fetcher's own.
+    std::vector<std::string> headers;
     FetchValidators validators;
     std::size_t maxBytes = kMaxDownloadBytes;
     std::chrono::milliseconds connectTime = kFetchConnectTime;

@@ -154,6 +154,9 @@ class CurlFetcher : public RatesFetcher {
             headers = curl_slist_append(
                 headers, ("If-Modified-Since: " + request.validators.lastModified).c_str());
         }
+        for (const std::string& line : request.headers) {
+            headers = FitsOnALine(line) ? curl_slist_append(headers, line.c_str()) : headers;
+        }
         char error[CURL_ERROR_SIZE] = {};
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
         // Time-outs without signals: this runs beside the server's threads.

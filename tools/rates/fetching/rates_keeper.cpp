@@ -1,33 +1,36 @@
 #include "tools/rates/fetching/rates_keeper.h"
 
 #include <exception>
+#include <stdexcept>
 
 #include "tools/rates/fetching/keeper_core.h"
 #include "tools/rates/sources/source_files.h"
 
 namespace rates {
 
-std::shared_ptr<const RateHistory> PerEuroHistory(RatesSource source,
+std::shared_ptr<const RateHistory> PerEuroHistory(const RatesSourceFacts& facts,
                                                   std::shared_ptr<const RateHistory> quoted) {
-    if (source == RatesSource::Ecb || source == RatesSource::Snapshots) {
+    if (facts.quoteCurrency.empty()) {
         return quoted;
     }
-    return std::make_shared<const RateHistory>(PerEuroOf(source, *quoted));
+    return std::make_shared<const RateHistory>(PerEuroOf(facts, *quoted));
 }
 
-std::shared_ptr<const ServedRates> ServeQuoted(const SourceHistories& quoted,
-                                               const std::optional<std::string>& date,
-                                               std::string origin,
-                                               std::shared_ptr<const SourceHealth> health) {
-    SourceHistories perEuro;
-    for (const RatesSourceFacts& facts : kRatesSourceFacts) {
-        const std::shared_ptr<const RateHistory>& history = quoted[IndexOf(facts.source)];
+std::shared_ptr<const ServedRates> SnapshotOfQuoted(const SourceHistories& quoted,
+                                                    const std::optional<std::string>& date,
+                                                    std::string origin,
+                                                    std::shared_ptr<const SourceHealth> health) {
+    SourceHistories perEuro(quoted.SharedOrder());
+    for (std::size_t index = 0; index < quoted.Count(); ++index) {
+        const RatesSource source{index};
+        const std::shared_ptr<const RateHistory>& history = quoted[source];
         if (history == nullptr || history->Empty()) {
             continue;
         }
-        std::shared_ptr<const RateHistory> converted = PerEuroHistory(facts.source, history);
+        std::shared_ptr<const RateHistory> converted =
+            PerEuroHistory(quoted.Order().FactsOf(source), history);
         if (!converted->Empty()) {
-            perEuro[IndexOf(facts.source)] = std::move(converted);
+            perEuro[source] = std::move(converted);
         }
     }
     return std::make_shared<const ServedRates>(std::move(perEuro), date, std::move(origin),
@@ -36,12 +39,14 @@ std::shared_ptr<const ServedRates> ServeQuoted(const SourceHistories& quoted,
 
 RatesKeeper::RatesKeeper(KeeperSettings settings, SourceHistories quoted, MakeFetcher makeFetcher,
                          Publish publish, Current current, Log log)
-    : core_(std::make_shared<Core>()) {
-    core_->settings = std::move(settings);
-    core_->quoted = std::move(quoted);
-    core_->publish = std::move(publish);
-    core_->current = std::move(current);
-    core_->log = std::move(log);
+    : shared_(std::make_shared<Shared>(std::move(quoted))) {
+    if (shared_->quoted.SharedOrder() != settings.registry->Order()) {
+        throw std::invalid_argument("the rates kept are not in the order of the keeper's sources");
+    }
+    shared_->settings = std::move(settings);
+    shared_->publish = std::move(publish);
+    shared_->current = std::move(current);
+    shared_->log = std::move(log);
     makeFetcher_ = std::move(makeFetcher);
 }
 
@@ -53,38 +58,41 @@ void RatesKeeper::Start() {
     if (!threads_.empty() || !makeFetcher_) {
         return;
     }
-    for (const RatesSourceFacts& facts : kRatesSourceFacts) {
-        if (!facts.official || core_->settings.addresses[IndexOf(facts.source)].empty()) {
+    const SourceRegistry& registry = *shared_->settings.registry;
+    for (const RatesSource source : registry.All()) {
+        if (!registry[source].Facts().official ||
+            shared_->settings.addresses.size() <= source.index ||
+            shared_->settings.addresses[source.index].empty()) {
             continue;
         }
         std::unique_ptr<RatesFetcher> fetcher = makeFetcher_();
         {
-            const std::lock_guard lock(core_->mutex);
-            ++core_->running;
+            const std::lock_guard lock(shared_->mutex);
+            ++shared_->running;
         }
-        threads_.emplace_back([core = core_, source = facts.source,
+        threads_.emplace_back([shared = shared_, source,
                                fetcher = std::shared_ptr<RatesFetcher>(std::move(fetcher))] {
-            KeepSource(source, core, fetcher);
-            const std::lock_guard lock(core->mutex);
-            --core->running;
-            core->wake.notify_all();
+            KeepSource(source, shared, fetcher);
+            const std::lock_guard lock(shared->mutex);
+            --shared->running;
+            shared->wake.notify_all();
         });
     }
 }
 
 void RatesKeeper::Stop() {
     {
-        const std::lock_guard lock(core_->mutex);
-        core_->stopping = true;
-        core_->cancelled = true;
+        const std::lock_guard lock(shared_->mutex);
+        shared_->stopping = true;
+        shared_->cancelled = true;
     }
-    core_->wake.notify_all();
+    shared_->wake.notify_all();
     if (threads_.empty()) {
         return;
     }
-    std::unique_lock lock(core_->mutex);
+    std::unique_lock lock(shared_->mutex);
     const bool ended =
-        core_->wake.wait_for(lock, kStopGrace, [this] { return core_->running == 0; });
+        shared_->wake.wait_for(lock, kStopGrace, [this] { return shared_->running == 0; });
     lock.unlock();
     for (std::thread& thread : threads_) {
         if (ended) {
@@ -100,18 +108,18 @@ void RatesKeeper::Stop() {
 }
 
 void RatesKeeper::Reload(const std::function<KeptRates()>& load) {
-    const std::lock_guard lock(core_->mutex);
-    if (core_->stopping) {
+    const std::lock_guard lock(shared_->mutex);
+    if (shared_->stopping) {
         return;
     }
     try {
         KeptRates fresh = load();
-        core_->quoted = std::move(fresh.quoted);
-        core_->publish(fresh.served);
-        core_->log(fresh.served->Summary());
+        shared_->quoted = std::move(fresh.quoted);
+        shared_->publish(fresh.served);
+        shared_->log(fresh.served->Summary());
     } catch (const std::exception& error) {
-        core_->log("cannot reload the rates: " + std::string(error.what()) + "; still serving " +
-                   core_->current()->NewestDate());
+        shared_->log("cannot reload the rates: " + std::string(error.what()) + "; still serving " +
+                   shared_->current()->NewestDate());
     }
 }
 

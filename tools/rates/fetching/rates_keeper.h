@@ -8,7 +8,6 @@
 // cannot be reached.
 #pragma once
 
-#include <array>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -22,6 +21,7 @@
 #include "tools/rates/book/served_rates.h"
 #include "tools/rates/book/source_health.h"
 #include "tools/rates/fetching/rates_fetcher.h"
+#include "tools/rates/sources/source_registry.h"
 
 namespace rates {
 
@@ -37,9 +37,12 @@ inline constexpr std::chrono::seconds kMaxSaveRetry{60};
 inline constexpr std::chrono::seconds kStopGrace{2};
 
 struct KeeperSettings {
-    // Each source's address (http:// or https://); empty for not fetching it.
-    // The snapshots are never fetched.
-    std::array<std::string, kRatesSourceCount> addresses;
+    // The sources kept, in their order.
+    std::shared_ptr<const SourceRegistry> registry = ServiceRegistry();
+    // Each source's address (http:// or https://), by its place in the
+    // registry; empty or missing for not fetching it. Sources that are not
+    // official are never fetched.
+    std::vector<std::string> addresses;
     std::chrono::milliseconds interval = kDefaultRefreshInterval;
     // Where fetched files are saved; none for not saving.
     std::optional<std::filesystem::path> dataDirectory;
@@ -58,26 +61,26 @@ struct KeeperSettings {
 };
 
 // Every source's rates as the source quotes them (Norges Bank: kroner per
-// unit; the Bank of Russia: roubles per unit), and the snapshot served
-// from them.
+// unit; the Bank of Russia: roubles per unit), in the order of the
+// registry's sources, and the snapshot served from them.
 struct KeptRates {
     SourceHistories quoted;
     std::shared_ptr<const ServedRates> served;
 };
 
-// A source's rates as units per euro: `quoted` itself for the ECB and the
-// snapshots, which quote per euro, else turned into them through the
-// source's own euro quote.
-std::shared_ptr<const RateHistory> PerEuroHistory(RatesSource source,
+// The rates of a source with `facts` as units per euro: `quoted` itself for
+// one that quotes per euro (the ECB, the snapshots), else turned into them
+// through the source's own euro quote.
+std::shared_ptr<const RateHistory> PerEuroHistory(const RatesSourceFacts& facts,
                                                   std::shared_ptr<const RateHistory> quoted);
 
-// The snapshot of `quoted`: each source's rates turned into units per euro
-// through its own euro quote. Throws std::invalid_argument when no source
-// has rates.
-std::shared_ptr<const ServedRates> ServeQuoted(const SourceHistories& quoted,
-                                               const std::optional<std::string>& date,
-                                               std::string origin,
-                                               std::shared_ptr<const SourceHealth> health);
+// The snapshot to serve made of `quoted`: each source's rates turned into
+// units per euro through its own euro quote. Throws std::invalid_argument
+// when no source has rates.
+std::shared_ptr<const ServedRates> SnapshotOfQuoted(const SourceHistories& quoted,
+                                                    const std::optional<std::string>& date,
+                                                    std::string origin,
+                                                    std::shared_ptr<const SourceHealth> health);
 
 class RatesKeeper {
   public:
@@ -87,7 +90,8 @@ class RatesKeeper {
     // A fetcher for one source's thread.
     using MakeFetcher = std::function<std::unique_ptr<RatesFetcher>()>;
 
-    // `quoted` are the rates served at start, as each source quotes them.
+    // `quoted` are the rates served at start, as each source quotes them, in
+    // the order of settings.registry (else std::invalid_argument).
     // `publish` and `current` reach the server; `log` takes one line at a
     // time. None of them is called once Stop has returned.
     RatesKeeper(KeeperSettings settings, SourceHistories quoted, MakeFetcher makeFetcher,
@@ -104,10 +108,11 @@ class RatesKeeper {
     // the rates stay as they are and the log says why.
     void Reload(const std::function<KeptRates()>& load);
 
-    struct Core;
+    // What the threads share.
+    struct Shared;
 
   private:
-    std::shared_ptr<Core> core_;
+    std::shared_ptr<Shared> shared_;
     MakeFetcher makeFetcher_;
     std::vector<std::thread> threads_;
 };

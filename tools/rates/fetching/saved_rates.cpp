@@ -8,28 +8,15 @@
 
 #include "tools/rates/book/daily_rates.h"
 #include "tools/rates/fetching/durable_file.h"
-#include "tools/rates/sources/gunzip.h"
 #include "tools/rates/sources/rates_file.h"
 
 namespace rates {
 
 namespace {
 
-constexpr std::string_view kEcbPrefix = "eurofxref-";
 constexpr std::size_t kDateChars = 10;
 constexpr std::size_t kSeriesChars = 3;
 constexpr std::size_t kMaxValidatorsBytes = 16 * 1024;
-
-std::string PrefixOf(RatesSource source) {
-    if (source == RatesSource::Ecb) {
-        return std::string(kEcbPrefix);
-    }
-    return std::string(FactsOf(source).name) + "-";
-}
-
-bool IsSavedForm(std::string_view form) {
-    return form == ".xml" || form == ".csv" || form == ".xml.gz" || form == ".csv.gz";
-}
 
 bool IsSeries(std::string_view text) {
     return text.size() == kSeriesChars &&
@@ -37,8 +24,8 @@ bool IsSeries(std::string_view text) {
 }
 
 // What a saved file's name says, or nothing for any other name.
-std::optional<SavedFile> SavedFileNamed(std::string_view name, RatesSource source) {
-    const std::string prefix = PrefixOf(source);
+std::optional<SavedFile> SavedFileNamed(std::string_view name, const RatesSourceAdapter& source) {
+    const std::string prefix = source.SavedPrefix();
     if (!name.starts_with(prefix)) {
         return std::nullopt;
     }
@@ -67,39 +54,10 @@ std::optional<SavedFile> SavedFileNamed(std::string_view name, RatesSource sourc
     } else if (!saved.series.empty()) {
         return std::nullopt;
     }
-    // Only the ECB's files may come in either form.
-    if (!IsSavedForm(rest) || (source == RatesSource::NorgesBank && !rest.starts_with(".csv")) ||
-        (source == RatesSource::BankOfRussia && !rest.starts_with(".xml"))) {
+    if (!source.TakesSavedForm(rest)) {
         return std::nullopt;
     }
     return saved;
-}
-
-bool LooksLikeXml(std::string_view text) {
-    std::size_t first = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-    first = text.find_first_not_of(" \t\r\n", first);
-    return first != std::string_view::npos && text[first] == '<';
-}
-
-// The ending of a saved file of `source` with `bytes`.
-std::string FormOf(std::string_view bytes, RatesSource source) {
-    const bool packed = IsGzip(bytes.substr(0, 2));
-    std::string form;
-    switch (source) {
-        case RatesSource::NorgesBank:
-            form = ".csv";
-            break;
-        case RatesSource::BankOfRussia:
-            form = ".xml";
-            break;
-        case RatesSource::Ecb:
-        case RatesSource::Snapshots:
-            // A packed file's form is inside; the reader finds it whatever
-            // the name says.
-            form = packed || LooksLikeXml(bytes) ? ".xml" : ".csv";
-            break;
-    }
-    return packed ? form + ".gz" : form;
 }
 
 // Text written into the validators file: one line, printable ASCII.
@@ -109,7 +67,7 @@ bool IsLineText(std::string_view text) {
 
 }  // namespace
 
-std::vector<SavedFile> SavedFilesOf(const std::filesystem::path& directory, RatesSource source) {
+std::vector<SavedFile> SavedFilesOf(const std::filesystem::path& directory, const RatesSourceAdapter& source) {
     std::vector<SavedFile> daily;
     std::vector<SavedFile> pieces;
     std::error_code error;
@@ -141,7 +99,7 @@ std::vector<SavedFile> SavedFilesOf(const std::filesystem::path& directory, Rate
 }
 
 std::vector<std::filesystem::path> SavedRatesFiles(const std::filesystem::path& directory,
-                                                   RatesSource source) {
+                                                   const RatesSourceAdapter& source) {
     std::vector<std::filesystem::path> files;
     for (SavedFile& saved : SavedFilesOf(directory, source)) {
         files.push_back(std::move(saved.path));
@@ -149,54 +107,47 @@ std::vector<std::filesystem::path> SavedRatesFiles(const std::filesystem::path& 
     return files;
 }
 
-std::string SavedRatesName(std::string_view bytes, const std::string& date, RatesSource source) {
-    return PrefixOf(source) + date + FormOf(bytes, source);
+std::string SavedRatesName(std::string_view bytes, const std::string& date, const RatesSourceAdapter& source) {
+    return source.SavedPrefix() + date + source.SavedForm(bytes);
 }
 
-std::string SavedPieceName(std::string_view bytes, RatesSource source, const std::string& series,
+std::string SavedPieceName(std::string_view bytes, const RatesSourceAdapter& source, const std::string& series,
                            const std::string& from, const std::string& to) {
     const std::string named = series.empty() ? "" : series + "-";
-    return PrefixOf(source) + named + from + "-" + to + FormOf(bytes, source);
+    return source.SavedPrefix() + named + from + "-" + to + source.SavedForm(bytes);
 }
 
 std::filesystem::path SaveRatesFile(const std::filesystem::path& directory, std::string_view bytes,
-                                    const std::string& date, RatesSource source) {
+                                    const std::string& date, const RatesSourceAdapter& source) {
     const std::string name = SavedRatesName(bytes, date, source);
     SaveFileDurably(directory, name, bytes);
     return directory / name;
 }
 
 std::filesystem::path SavePieceFile(const std::filesystem::path& directory, std::string_view bytes,
-                                    RatesSource source, const std::string& series,
+                                    const RatesSourceAdapter& source, const std::string& series,
                                     const std::string& from, const std::string& to) {
     const std::string name = SavedPieceName(bytes, source, series, from, to);
     SaveFileDurably(directory, name, bytes);
     return directory / name;
 }
 
-bool IsSavedRatesName(std::string_view name) {
-    return std::any_of(kRatesSourceFacts.begin(), kRatesSourceFacts.end(),
-                       [name](const RatesSourceFacts& facts) {
-                           return facts.official && SavedFileNamed(name, facts.source).has_value();
-                       });
+bool IsSavedRatesName(std::string_view name, const SourceRegistry& registry) {
+    return std::any_of(registry.All().begin(), registry.All().end(), [&](RatesSource source) {
+        return registry[source].Facts().official &&
+               SavedFileNamed(name, registry[source]).has_value();
+    });
 }
 
-bool IsValidatorsName(std::string_view name) {
-    return std::any_of(kRatesSourceFacts.begin(), kRatesSourceFacts.end(),
-                       [name](const RatesSourceFacts& facts) {
-                           return facts.official && name == ValidatorsFileName(facts.source);
-                       });
-}
-
-std::string ValidatorsFileName(RatesSource source) {
-    if (source == RatesSource::Ecb) {
-        return std::string(kValidatorsFile);
-    }
-    return std::string(FactsOf(source).name) + "-validators.txt";
+bool IsValidatorsName(std::string_view name, const SourceRegistry& registry) {
+    return std::any_of(registry.All().begin(), registry.All().end(), [&](RatesSource source) {
+        return registry[source].Facts().official &&
+               name == registry[source].ValidatorsFileName();
+    });
 }
 
 void SaveValidators(const std::filesystem::path& directory, const SavedValidators& saved,
-                    RatesSource source) {
+                    const RatesSourceAdapter& source) {
     std::string text;
     const auto line = [&text](std::string_view key, const std::string& value) {
         if (!value.empty() && IsLineText(value)) {
@@ -207,12 +158,12 @@ void SaveValidators(const std::filesystem::path& directory, const SavedValidator
     line("date", saved.date);
     line("etag", saved.validators.etag);
     line("last-modified", saved.validators.lastModified);
-    SaveFileDurably(directory, ValidatorsFileName(source), text);
+    SaveFileDurably(directory, source.ValidatorsFileName(), text);
 }
 
 std::optional<SavedValidators> LoadValidators(const std::filesystem::path& directory,
-                                              RatesSource source) {
-    std::ifstream file(directory / ValidatorsFileName(source), std::ios::binary);
+                                              const RatesSourceAdapter& source) {
+    std::ifstream file(directory / source.ValidatorsFileName(), std::ios::binary);
     if (!file) {
         return std::nullopt;
     }

@@ -1,12 +1,12 @@
 // The data directory's part in the rates: each file fetched is kept there
 // under its source and date, so that a restart serves it at once and dated
 // requests keep every day taken; beside them each source's validators of
-// the newest one.
-//   the ECB:            eurofxref-YYYY-MM-DD.xml (or .csv, with .gz when packed)
-//   Norges Bank:        norges-bank-YYYY-MM-DD.csv, its history pieces
-//                       norges-bank-FROM-TO.csv
-//   the Bank of Russia: bank-of-russia-YYYY-MM-DD.xml, its history pieces of
-//                       one currency's series bank-of-russia-eur-FROM-TO.xml
+// the newest one. A source's files begin with its prefix and end with its
+// form (RatesSourceAdapter): PREFIXYYYY-MM-DD.FORM for a daily file,
+// PREFIXFROM-TO.FORM for a piece of history of all its currencies and
+// PREFIXabc-FROM-TO.FORM for a piece of one currency's series (abc its code
+// in lower case); eurofxref-2026-05-28.xml, norges-bank-2026-05-28.csv,
+// bank-of-russia-eur-2026-03-01-to-2026-05-27.xml.
 #pragma once
 
 #include <filesystem>
@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "tools/rates/book/rate_sources.h"
+#include "tools/rates/sources/rates_source.h"
+#include "tools/rates/sources/source_registry.h"
 #include "tools/rates/fetching/rates_fetcher.h"
 
 namespace rates {
 
-// The ECB's validators file, by its old name; the others are NAME-validators.txt.
-inline constexpr std::string_view kValidatorsFile = "source-validators.txt";
 // Held by the one instance that fetches into the directory, for as long as
 // it runs; it holds that instance's process id.
 inline constexpr std::string_view kFetchLockFile = "vantelle-rates.lock";
@@ -54,39 +54,40 @@ struct SavedFile {
 // by the last day each covers, a history piece before a daily file of the
 // same day. None when the directory is not there.
 std::vector<SavedFile> SavedFilesOf(const std::filesystem::path& directory,
-                                    RatesSource source = RatesSource::Ecb);
+                                    const RatesSourceAdapter& source);
 // Their paths alone.
 std::vector<std::filesystem::path> SavedRatesFiles(const std::filesystem::path& directory,
-                                                   RatesSource source = RatesSource::Ecb);
+                                                   const RatesSourceAdapter& source);
 
-// Whether `name` is that of a saved file of any source, daily or a piece.
-bool IsSavedRatesName(std::string_view name);
-// Whether `name` is that of a source's validators file.
-bool IsValidatorsName(std::string_view name);
+// Whether `name` is that of a saved file of any official source of
+// `registry`, daily or a piece.
+bool IsSavedRatesName(std::string_view name,
+                      const SourceRegistry& registry = *ServiceRegistry());
+// Whether `name` is that of an official source's validators file.
+bool IsValidatorsName(std::string_view name, const SourceRegistry& registry = *ServiceRegistry());
 
 // The name a daily file of `source` with `bytes` gets for `date`.
 std::string SavedRatesName(std::string_view bytes, const std::string& date,
-                           RatesSource source = RatesSource::Ecb);
+                           const RatesSourceAdapter& source);
 // The name of a history piece of `source` covering `from` to `to`.
-std::string SavedPieceName(std::string_view bytes, RatesSource source, const std::string& series,
+std::string SavedPieceName(std::string_view bytes, const RatesSourceAdapter& source,
+                           const std::string& series,
                            const std::string& from, const std::string& to);
 
 // Saves `bytes` as the daily file of `date`, whole or not at all (the
 // directory is made when missing), and gives its path. Throws std::runtime_error.
 std::filesystem::path SaveRatesFile(const std::filesystem::path& directory, std::string_view bytes,
-                                    const std::string& date, RatesSource source = RatesSource::Ecb);
+                                    const std::string& date, const RatesSourceAdapter& source);
 // The same for a history piece.
 std::filesystem::path SavePieceFile(const std::filesystem::path& directory, std::string_view bytes,
-                                    RatesSource source, const std::string& series,
+                                    const RatesSourceAdapter& source, const std::string& series,
                                     const std::string& from, const std::string& to);
 
-// The name of the validators file of `source`.
-std::string ValidatorsFileName(RatesSource source);
 // Throws std::runtime_error.
 void SaveValidators(const std::filesystem::path& directory, const SavedValidators& saved,
-                    RatesSource source = RatesSource::Ecb);
+                    const RatesSourceAdapter& source);
 // Nothing when there are none, or the file is not of our making.
 std::optional<SavedValidators> LoadValidators(const std::filesystem::path& directory,
-                                              RatesSource source = RatesSource::Ecb);
+                                              const RatesSourceAdapter& source);
 
 }  // namespace rates

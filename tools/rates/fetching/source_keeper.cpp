@@ -12,9 +12,7 @@
 #include "tools/rates/fetching/judged_rates.h"
 #include "tools/rates/fetching/keeper_core.h"
 #include "tools/rates/fetching/saved_rates.h"
-#include "tools/rates/fetching/source_requests.h"
 #include "tools/rates/fetching/unsaved_files.h"
-#include "tools/rates/sources/source_files.h"
 
 namespace rates {
 
@@ -34,40 +32,46 @@ bool BringsNothingNew(const RateHistory& fetched, const RateHistory* held) {
            fetched.RatesOn(fetched.NewestDate()) == held->RatesOn(held->NewestDate());
 }
 
+// The address `settings` give `source`; empty for none.
+std::string AddressOf(const KeeperSettings& settings, RatesSource source) {
+    return source.index < settings.addresses.size() ? settings.addresses[source.index] : "";
+}
+
 class SourceKeeper {
   public:
-    SourceKeeper(RatesSource source, const std::shared_ptr<RatesKeeper::Core>& core,
+    SourceKeeper(RatesSource source, const std::shared_ptr<RatesKeeper::Shared>& shared,
                  const std::shared_ptr<RatesFetcher>& fetcher)
         : source_(source),
-          core_(*core),
+          shared_(*shared),
+          adapter_((*shared->settings.registry)[source]),
           fetcher_(*fetcher),
-          address_(core->settings.addresses[IndexOf(source)]),
-          daily_(core->settings.interval),
-          fill_(core->settings.interval),
-          unsaved_(std::min<std::chrono::milliseconds>(core->settings.interval, kMaxSaveRetry)) {}
+          address_(AddressOf(shared->settings, source)),
+          daily_(shared->settings.interval),
+          fill_(shared->settings.interval),
+          unsaved_(std::min<std::chrono::milliseconds>(shared->settings.interval, kMaxSaveRetry)) {}
 
     void Run() {
-        std::unique_lock lock(core_.mutex);
+        std::unique_lock lock(shared_.mutex);
         LoadSaved();
         Clock::time_point dailyDue = Clock::now();
         std::optional<Clock::time_point> fillDue;
-        while (!core_.stopping) {
+        while (!shared_.stopping) {
             Clock::time_point due = fillDue ? std::min(dailyDue, *fillDue) : dailyDue;
             if (const std::optional<Clock::time_point> saveDue = unsaved_.Due()) {
                 due = std::min(due, *saveDue);
             }
-            if (core_.wake.wait_until(lock, due, [this] { return core_.stopping; })) {
+            if (shared_.wake.wait_until(lock, due, [this] { return shared_.stopping; })) {
                 break;
             }
             if (unsaved_.Due() && Clock::now() >= *unsaved_.Due()) {
                 SaveUnsaved();
             } else if (Clock::now() >= dailyDue) {
                 const bool taken = FetchDaily(lock);
-                if (core_.stopping) {
+                if (shared_.stopping) {
                     break;
                 }
                 if (taken) {
-                    dailyDue = Clock::now() + core_.settings.interval;
+                    dailyDue = Clock::now() + shared_.settings.interval;
                     daily_.Reset();
                     PlanFill();
                     if (!pieces_.empty() && !fillDue) {
@@ -78,7 +82,7 @@ class SourceKeeper {
                 }
             } else {
                 const bool taken = FetchPiece(lock);
-                if (core_.stopping) {
+                if (shared_.stopping) {
                     break;
                 }
                 if (taken) {
@@ -101,24 +105,32 @@ class SourceKeeper {
     // The saved files' days, and the validators of the newest when they are
     // of this source's newest day.
     void LoadSaved() {
-        if (!core_.settings.dataDirectory) {
+        if (!shared_.settings.dataDirectory) {
             return;
         }
-        covered_ = SavedFilesOf(*core_.settings.dataDirectory, source_);
+        covered_ = SavedFilesOf(*shared_.settings.dataDirectory, adapter_);
         if (const std::optional<SavedValidators> saved =
-                LoadValidators(*core_.settings.dataDirectory, source_)) {
+                LoadValidators(*shared_.settings.dataDirectory, adapter_)) {
             validators_ = *saved;
         }
     }
 
-    const RateHistory* Held() const { return core_.quoted[IndexOf(source_)].get(); }
+    // This source's rates as it quotes them, taken so far.
+    const RateHistory* OwnQuoted() const { return shared_.quoted[source_].get(); }
+
+    FetchRequest RequestOf(std::string url) const {
+        FetchRequest request;
+        request.url = std::move(url);
+        request.headers = adapter_.RequestHeaders();
+        return request;
+    }
 
     // One exchange, with the lock let go meanwhile.
     FetchResult Fetch(std::unique_lock<std::mutex>& lock, const FetchRequest& request) {
         lock.unlock();
         FetchResult result;
         try {
-            result = fetcher_.Fetch(request, core_.cancelled);
+            result = fetcher_.Fetch(request, shared_.cancelled);
         } catch (const std::exception& error) {
             result.problem = error.what();
         }
@@ -127,37 +139,37 @@ class SourceKeeper {
     }
 
     void Failed(const std::string& url, const std::string& why, std::chrono::milliseconds next) {
-        core_.log("cannot fetch " + url + ": " + why + "; next try in " + Seconds(next));
-        if (core_.settings.health) {
-            core_.settings.health->Failed(source_, "cannot fetch " + url + ": " + why);
+        shared_.log("cannot fetch " + url + ": " + why + "; next try in " + Seconds(next));
+        if (shared_.settings.health) {
+            shared_.settings.health->Failed(source_, "cannot fetch " + url + ": " + why);
         }
     }
 
     bool Refuse(const std::string& url, const std::string& why) {
-        const std::shared_ptr<const ServedRates> served = core_.current();
-        core_.log("refused " + url + ": " + why + "; still serving " + served->NewestDate());
-        if (core_.settings.health) {
-            core_.settings.health->Failed(source_, "refused " + url + ": " + why);
+        const std::shared_ptr<const ServedRates> served = shared_.current();
+        shared_.log("refused " + url + ": " + why + "; still serving " + served->NewestDate());
+        if (shared_.settings.health) {
+            shared_.settings.health->Failed(source_, "refused " + url + ": " + why);
         }
         return false;
     }
 
     void Succeeded() {
-        if (core_.settings.health) {
-            core_.settings.health->Succeeded(source_);
+        if (shared_.settings.health) {
+            shared_.settings.health->Succeeded(source_);
         }
     }
 
     bool FetchDaily(std::unique_lock<std::mutex>& lock) {
-        FetchRequest request;
-        request.url = DailyAddress(source_, address_, DateOf(core_.settings.clock()));
-        const RateHistory* held = Held();
+        FetchRequest request =
+            RequestOf(adapter_.DailyAddress(address_, DateOf(shared_.settings.clock())));
+        const RateHistory* held = OwnQuoted();
         if (held != nullptr && !held->Empty() && validators_.source == request.url &&
             validators_.date == held->NewestDate()) {
             request.validators = validators_.validators;
         }
         const FetchResult result = Fetch(lock, request);
-        if (core_.stopping) {
+        if (shared_.stopping) {
             return false;
         }
         switch (result.outcome) {
@@ -176,15 +188,15 @@ class SourceKeeper {
     bool TakeDaily(const FetchResult& result, const std::string& url) {
         RateHistory fetched;
         try {
-            LoadSourceBytes(source_, result.body, "the file", fetched);
+            adapter_.ReadBytes(result.body, "the file", fetched);
         } catch (const std::exception& error) {
             return Refuse(url, error.what());
         }
         if (const std::optional<std::string> refusal =
-                UnpublishedDayOf(fetched, source_, DateOf(core_.settings.clock()))) {
+                UnpublishedDayOf(fetched, adapter_.Facts(), DateOf(shared_.settings.clock()))) {
             return Refuse(url, *refusal);
         }
-        const RateHistory* held = Held();
+        const RateHistory* held = OwnQuoted();
         if (const std::optional<std::string> refusal = RefusalOf(fetched, held)) {
             return Refuse(url, *refusal);
         }
@@ -196,7 +208,7 @@ class SourceKeeper {
         }
         const SavedValidators validators{url, day, result.validators};
         const UnsavedFile file{day, DailySave(result.body, validators), {{}, {}, day, day, false}};
-        if (!Take(fetched, url, file.save)) {
+        if (!JudgeSaveAndPublish(fetched, url, file.save)) {
             return false;
         }
         if (leftOut_) {
@@ -213,17 +225,17 @@ class SourceKeeper {
     // Saves a daily file of `bytes` and then its validators.
     std::function<void()> DailySave(const std::string& bytes, const SavedValidators& validators) {
         return [this, bytes = std::make_shared<const std::string>(bytes), validators] {
-            if (core_.settings.dataDirectory) {
-                SaveRatesFile(*core_.settings.dataDirectory, *bytes, validators.date, source_);
-                SaveValidators(*core_.settings.dataDirectory, validators, source_);
+            if (shared_.settings.dataDirectory) {
+                SaveRatesFile(*shared_.settings.dataDirectory, *bytes, validators.date, adapter_);
+                SaveValidators(*shared_.settings.dataDirectory, validators, adapter_);
             }
         };
     }
 
     std::function<void()> PieceSave(const std::string& bytes, const HistoryPiece& piece) {
         return [this, bytes = std::make_shared<const std::string>(bytes), piece] {
-            if (core_.settings.dataDirectory) {
-                SavePieceFile(*core_.settings.dataDirectory, *bytes, source_, piece.series,
+            if (shared_.settings.dataDirectory) {
+                SavePieceFile(*shared_.settings.dataDirectory, *bytes, adapter_, piece.series,
                               piece.from, piece.to);
             }
         };
@@ -231,10 +243,10 @@ class SourceKeeper {
 
     bool FetchPiece(std::unique_lock<std::mutex>& lock) {
         const HistoryPiece piece = pieces_.front();
-        FetchRequest request;
-        request.url = PieceAddress(source_, address_, piece.series, piece.from, piece.to);
+        const FetchRequest request =
+            RequestOf(adapter_.PieceAddress(address_, piece.series, piece.from, piece.to));
         const FetchResult result = Fetch(lock, request);
-        if (core_.stopping) {
+        if (shared_.stopping) {
             return false;
         }
         if (result.outcome != FetchOutcome::Fetched) {
@@ -246,7 +258,7 @@ class SourceKeeper {
         }
         RateHistory fetched;
         try {
-            LoadSourceBytes(source_, result.body, "the file", fetched);
+            adapter_.ReadBytes(result.body, "the file", fetched);
         } catch (const std::exception& error) {
             return Refuse(request.url, error.what());
         }
@@ -263,7 +275,7 @@ class SourceKeeper {
             // asked for again.
             leftOut_ = false;
             saved_ = Save(file.save, what);
-        } else if (!Take(fetched, request.url, file.save)) {
+        } else if (!JudgeSaveAndPublish(fetched, request.url, file.save)) {
             return false;
         } else if (leftOut_) {
             // Not covered: asked for again at the next fill, and judged again.
@@ -291,7 +303,7 @@ class SourceKeeper {
             if (!Save(file.save, file.what)) {
                 return false;
             }
-            core_.log("saved the " + std::string(FactsOf(source_).name) + " rates of " + file.what +
+            shared_.log("saved the " + std::string(adapter_.Facts().name) + " rates of " + file.what +
                       " after all");
             covered_.push_back(file.covers);
             return true;
@@ -300,8 +312,8 @@ class SourceKeeper {
     }
 
     void ReportUnsaved() {
-        if (core_.settings.health) {
-            core_.settings.health->SetUnsaved(source_, unsaved_.Names());
+        if (shared_.settings.health) {
+            shared_.settings.health->SetUnsaved(source_, unsaved_.Names());
         }
     }
 
@@ -311,7 +323,7 @@ class SourceKeeper {
             save();
             return true;
         } catch (const std::exception& error) {
-            core_.log("cannot save the " + std::string(FactsOf(source_).name) + " rates of " +
+            shared_.log("cannot save the " + std::string(adapter_.Facts().name) + " rates of " +
                       what + ": " + error.what());
             return false;
         }
@@ -321,16 +333,16 @@ class SourceKeeper {
     // source's own, merges what passes into this source's rates, saves the
     // file when nothing was left out and serves the result; false when
     // nothing of it could be taken. Called with the lock held.
-    bool Take(const RateHistory& fetched, const std::string& url,
-              const std::function<void()>& save) {
-        const std::shared_ptr<const ServedRates> served = core_.current();
+    bool JudgeSaveAndPublish(const RateHistory& fetched, const std::string& url,
+                             const std::function<void()>& save) {
+        const std::shared_ptr<const ServedRates> served = shared_.current();
         try {
-            const RateHistory* held = Held();
+            const RateHistory* held = OwnQuoted();
             SourceHistories sources = served->Sources();
-            JudgedRates taken = JudgeFetched(source_, fetched, held, sources, core_.quoted);
+            JudgedRates taken = JudgeFetched(source_, fetched, held, sources, shared_.quoted);
             const LeftOutRate* ownLeftOut = nullptr;
             for (const LeftOutRate& rate : taken.leftOut) {
-                core_.log("left out " + rate.Describe() + " from " + url);
+                shared_.log("left out " + rate.Describe() + " from " + url);
                 if (rate.source == source_ && ownLeftOut == nullptr) {
                     ownLeftOut = &rate;
                 }
@@ -338,27 +350,28 @@ class SourceKeeper {
             if (ownLeftOut != nullptr && AddsNothing(taken.kept, held)) {
                 return Refuse(url, ownLeftOut->Describe());
             }
-            for (const RatesSourceFacts& facts : kRatesSourceFacts) {
-                if (taken.othersQuoted[IndexOf(facts.source)] != nullptr) {
-                    core_.quoted[IndexOf(facts.source)] = taken.othersQuoted[IndexOf(facts.source)];
-                    sources[IndexOf(facts.source)] = taken.othersPerEuro[IndexOf(facts.source)];
+            for (std::size_t index = 0; index < sources.Count(); ++index) {
+                const RatesSource other{index};
+                if (taken.othersQuoted[other] != nullptr) {
+                    shared_.quoted[other] = taken.othersQuoted[other];
+                    sources[other] = taken.othersPerEuro[other];
                 }
             }
-            sources[IndexOf(source_)] = taken.perEuro->Empty() ? nullptr : taken.perEuro;
+            sources[source_] = taken.perEuro->Empty() ? nullptr : taken.perEuro;
             auto fresh = std::make_shared<const ServedRates>(
-                std::move(sources), core_.settings.date, url, core_.settings.health);
+                std::move(sources), shared_.settings.date, url, shared_.settings.health);
             // A file that cannot be saved is served all the same. One with
             // rates left out is not saved: read again at the next start, it
             // would bring them back unjudged.
             leftOut_ = ownLeftOut != nullptr;
             saved_ = !leftOut_ && Save(save, fetched.NewestDate());
-            core_.quoted[IndexOf(source_)] = std::move(taken.merged);
-            core_.publish(fresh);
-            core_.log(fresh->Summary());
+            shared_.quoted[source_] = std::move(taken.merged);
+            shared_.publish(fresh);
+            shared_.log(fresh->Summary());
             if (ownLeftOut == nullptr) {
                 Succeeded();
-            } else if (core_.settings.health) {
-                core_.settings.health->Failed(source_, "left out " + ownLeftOut->Describe());
+            } else if (shared_.settings.health) {
+                shared_.settings.health->Failed(source_, "left out " + ownLeftOut->Describe());
             }
             return true;
         } catch (const std::exception& error) {
@@ -369,36 +382,37 @@ class SourceKeeper {
     void KeepValidators(const std::string& url, const std::string& day,
                         const FetchValidators& validators) {
         validators_ = {url, day, validators};
-        if (!core_.settings.dataDirectory || validators.Empty()) {
+        if (!shared_.settings.dataDirectory || validators.Empty()) {
             return;
         }
         try {
-            SaveValidators(*core_.settings.dataDirectory, validators_, source_);
+            SaveValidators(*shared_.settings.dataDirectory, validators_, adapter_);
         } catch (const std::exception& error) {
-            core_.log("cannot save the validators of " + url + ": " + error.what());
+            shared_.log("cannot save the validators of " + url + ": " + error.what());
         }
     }
 
     void PlanFill() {
-        const RateHistory* held = Held();
+        const RateHistory* held = OwnQuoted();
         if (!pieces_.empty() || held == nullptr || held->Empty()) {
             return;
         }
-        const std::string from = core_.settings.historyFrom.empty()
-                                     ? std::string(FactsOf(source_).firstDay)
-                                     : core_.settings.historyFrom;
+        const std::string from = shared_.settings.historyFrom.empty()
+                                     ? std::string(adapter_.Facts().firstDay)
+                                     : shared_.settings.historyFrom;
         // A piece kept unsaved is in memory: saved again, never asked again.
         std::vector<SavedFile> covered = covered_;
         for (SavedFile& kept : unsaved_.Covers()) {
             covered.push_back(std::move(kept));
         }
-        for (HistoryPiece& piece : LackingPieces(source_, covered, from, held->NewestDate())) {
+        for (HistoryPiece& piece : LackingPieces(adapter_.HistorySeries(), covered, from, held->NewestDate())) {
             pieces_.push_back(std::move(piece));
         }
     }
 
     RatesSource source_;
-    RatesKeeper::Core& core_;
+    RatesKeeper::Shared& shared_;
+    const RatesSourceAdapter& adapter_;
     RatesFetcher& fetcher_;
     const std::string address_;
     Backoff daily_;
@@ -418,9 +432,9 @@ class SourceKeeper {
 
 }  // namespace
 
-void KeepSource(RatesSource source, const std::shared_ptr<RatesKeeper::Core>& core,
+void KeepSource(RatesSource source, const std::shared_ptr<RatesKeeper::Shared>& shared,
                 const std::shared_ptr<RatesFetcher>& fetcher) {
-    SourceKeeper(source, core, fetcher).Run();
+    SourceKeeper(source, shared, fetcher).Run();
 }
 
 }  // namespace rates

@@ -5,7 +5,6 @@
 
 #include "tools/rates/answers/update_page.h"
 #include "tools/rates/book/daily_rates.h"
-#include "tools/rates/fetching/source_requests.h"
 #include "tools/rates/server/server_limits.h"
 
 namespace rates {
@@ -61,7 +60,8 @@ std::optional<std::chrono::seconds> ParseRefresh(std::string_view text) {
 }
 
 // --source URL|none, or --source NAME=URL|none for one source by its name.
-std::optional<UsageError> ApplySource(std::string_view value, Options& options) {
+std::optional<UsageError> ApplySource(std::string_view value, const SourceRegistry& registry,
+                                      Options& options) {
     if (value == "none") {
         for (std::string& address : options.sources) {
             address.clear();
@@ -73,30 +73,31 @@ std::optional<UsageError> ApplySource(std::string_view value, Options& options) 
     if (eq != std::string_view::npos && (colon == std::string_view::npos || eq < colon)) {
         const std::string_view name = value.substr(0, eq);
         const std::string_view address = value.substr(eq + 1);
-        for (const RatesSourceFacts& facts : kRatesSourceFacts) {
-            if (facts.official && facts.name == name) {
-                if (address == "none") {
-                    options.sources[IndexOf(facts.source)].clear();
-                } else if (IsSourceAddress(address)) {
-                    options.sources[IndexOf(facts.source)] = std::string(address);
-                } else {
-                    return UsageError{"--source " + std::string(name) +
-                                      "= wants an http:// or https:// address, or none"};
-                }
-                return std::nullopt;
-            }
+        const std::optional<RatesSource> source = registry.Named(name);
+        if (!source || !registry[*source].Facts().official) {
+            return UsageError{"--source names " + registry.FetchedNames() + ", not '" +
+                              std::string(name) + "'"};
         }
-        return UsageError{"--source names ecb, norges-bank or bank-of-russia, not '" +
-                          std::string(name) + "'"};
+        if (address == "none") {
+            options.sources[source->index].clear();
+        } else if (IsSourceAddress(address)) {
+            options.sources[source->index] = std::string(address);
+        } else {
+            return UsageError{"--source " + std::string(name) +
+                              "= wants an http:// or https:// address, or none"};
+        }
+        return std::nullopt;
     }
     if (!IsSourceAddress(value)) {
         return UsageError{"--source wants an http:// or https:// address, or none"};
     }
-    options.sources[IndexOf(RatesSource::Ecb)] = std::string(value);
+    // A bare address is the first source's, whose files --rates gives.
+    options.sources[0] = std::string(value);
     return std::nullopt;
 }
 
-std::optional<UsageError> Apply(std::string_view name, std::string_view value, Options& options) {
+std::optional<UsageError> Apply(std::string_view name, std::string_view value,
+                                const SourceRegistry& registry, Options& options) {
     if (name == "--listen") {
         const std::optional<ListenAddress> address = ParseListenAddress(value);
         if (!address) {
@@ -126,7 +127,7 @@ std::optional<UsageError> Apply(std::string_view name, std::string_view value, O
         }
         options.threads = *threads;
     } else if (name == "--source") {
-        return ApplySource(value, options);
+        return ApplySource(value, registry, options);
     } else if (name == "--refresh") {
         const std::optional<std::chrono::seconds> refresh = ParseRefresh(value);
         if (!refresh) {
@@ -149,18 +150,41 @@ bool TakesValue(std::string_view name) {
            name == "--refresh" || name == "--data-dir";
 }
 
+// Beyond this an address is cut short in the usage text.
+constexpr std::size_t kMaxShownAddress = 52;
+
+// A line for each fetched source of `registry`: its name and its address.
+std::string SourceLines(const SourceRegistry& registry) {
+    std::string lines;
+    for (const RatesSource source : registry.All()) {
+        const RatesSourceFacts& facts = registry[source].Facts();
+        if (!facts.official) {
+            continue;
+        }
+        std::string address(facts.defaultAddress);
+        if (address.size() > kMaxShownAddress) {
+            address = address.substr(0, address.rfind('/', kMaxShownAddress) + 1) + "...";
+        }
+        lines += "                          " + std::string(facts.name) + " " + address + "\n";
+    }
+    return lines;
+}
+
 }  // namespace
 
-std::array<std::string, kRatesSourceCount> DefaultSourceAddresses() {
-    std::array<std::string, kRatesSourceCount> addresses;
-    addresses[IndexOf(RatesSource::Ecb)] = std::string(kEcbDailyAddress);
-    addresses[IndexOf(RatesSource::NorgesBank)] = std::string(kNorgesBankAddress);
-    addresses[IndexOf(RatesSource::BankOfRussia)] = std::string(kBankOfRussiaAddress);
+std::vector<std::string> DefaultSourceAddresses(const SourceRegistry& registry) {
+    std::vector<std::string> addresses;
+    for (const RatesSource source : registry.All()) {
+        const RatesSourceFacts& facts = registry[source].Facts();
+        addresses.emplace_back(facts.official ? facts.defaultAddress : "");
+    }
     return addresses;
 }
 
-std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string>& arguments) {
+std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string>& arguments,
+                                                   const SourceRegistry& registry) {
     Options options;
+    options.sources = DefaultSourceAddresses(registry);
     options.latestVersion = std::string(kDefaultLatestVersion);
     for (size_t i = 0; i < arguments.size(); ++i) {
         const Argument argument = SplitArgument(arguments[i]);
@@ -195,7 +219,7 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string
         } else {
             return UsageError{std::string(argument.name) + " wants a value"};
         }
-        if (std::optional<UsageError> error = Apply(argument.name, value, options)) {
+        if (std::optional<UsageError> error = Apply(argument.name, value, registry, options)) {
             return *error;
         }
     }
@@ -210,7 +234,7 @@ std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string
     return options;
 }
 
-std::string UsageText() {
+std::string UsageText(const SourceRegistry& registry) {
     return "usage: vantelle-rates [--listen HOST:PORT] [--rates FILE]... [--date YYYY-MM-DD]\n"
            "                      [--source [NAME=]URL|none]... [--refresh SECONDS]\n"
            "                      [--data-dir DIR]\n"
@@ -218,8 +242,8 @@ std::string UsageText() {
            "                      [--follow] [--windowless]\n"
            "       vantelle-rates --stop\n"
            "\n"
-           "Serves currency conversions from the reference rates of the ECB, Norges Bank\n"
-           "and the Bank of Russia (and shipped snapshots for what none has) over HTTP:\n"
+           "Serves currency conversions over HTTP from the reference rates of the central\n"
+           "banks named at --source (and shipped snapshots for what none has):\n"
            "  GET /microservice/currency?fromCurrency=CNY&toCurrency=USD&amount=100\n"
            "  GET /microservice/currency?...&date=2015-04-24   (the rates of that day)\n"
            "  GET /?qq=Quorrel1.01.20150422   (the update page)\n"
@@ -236,18 +260,13 @@ std::string UsageText() {
            "                          there when it is there)\n"
            "  --date YYYY-MM-DD       serve the rates of this date when a request names\n"
            "                          none (default: the newest)\n"
-           "  --source NAME=URL|none  where the source NAME (ecb, norges-bank,\n"
-           "                          bank-of-russia) is fetched from while serving, or\n"
-           "                          none for not at all; repeatable. A bare URL is the\n"
-           "                          ECB's; none alone turns every source off. Defaults:\n"
-           "                          ecb " +
-           std::string(kEcbDailyAddress) +
-           "\n"
-           "                          norges-bank https://data.norges-bank.no/api/data/EXR/...\n"
-           "                          bank-of-russia " +
-           std::string(kBankOfRussiaAddress) +
-           "\n"
-           "  --refresh SECONDS       how often the source is looked at (default 3600)\n"
+           "  --source NAME=URL|none  where the source NAME is fetched from while serving,\n"
+           "                          or none for not at all; repeatable. A bare URL is the\n"
+           "                          first source's; none alone turns every source off.\n"
+           "                          The sources, in their order, and their addresses:\n" +
+           SourceLines(registry) +
+           "  --refresh SECONDS       how often each source's daily file is asked for\n"
+           "                          (default 3600)\n"
            "  --data-dir DIR          where fetched rates are kept and read at start\n"
            "                          (default $XDG_DATA_HOME/vantelle, else\n"
            "                          ~/.local/share/vantelle; %LOCALAPPDATA%\\Vantelle on\n"

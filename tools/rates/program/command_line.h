@@ -1,7 +1,6 @@
 // The command line of vantelle-rates.
 #pragma once
 
-#include <array>
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -10,19 +9,17 @@
 #include <variant>
 #include <vector>
 
-#include "tools/rates/book/rate_sources.h"
+#include "tools/rates/sources/source_registry.h"
 #include "tools/rates/server/listen_address.h"
 
 namespace rates {
 
-// The ECB's daily file, published on TARGET working days at about 16:00 CET.
-inline constexpr std::string_view kEcbDailyAddress =
-    "https://www.ecb.europa.eu/stats/eurofxref/eurofxref-daily.xml";
 // --refresh: from a second to a week.
 inline constexpr std::chrono::seconds kMaxRefreshInterval{7 * 24 * 3600};
 
-// The public address of each official source; none for the snapshots.
-std::array<std::string, kRatesSourceCount> DefaultSourceAddresses();
+// The public address of each official source of `registry`, by its place;
+// none for the others.
+std::vector<std::string> DefaultSourceAddresses(const SourceRegistry& registry);
 
 struct Options {
     ListenAddress listen;
@@ -33,11 +30,11 @@ struct Options {
     std::string latestVersion;
     // Threads that serve the connections; 0 for one per processor core.
     std::size_t threads = 0;
-    // Where each source's newer rates are fetched from, by RatesSource;
-    // empty for not at all (--source NAME=none; --source none for every
-    // source). The snapshots are never fetched.
-    std::array<std::string, kRatesSourceCount> sources = DefaultSourceAddresses();
-    // How often the source is looked at.
+    // Where each source's newer rates are fetched from, by its place in the
+    // registry; empty for not at all (--source NAME=none; --source none for
+    // every source). The snapshots are never fetched.
+    std::vector<std::string> sources;
+    // How often each source's daily file is asked for.
     std::chrono::seconds refresh{3600};
     // Where fetched rates are kept; the system's place for the user's data
     // when not given.
@@ -61,8 +58,10 @@ struct UsageError {
 
 // `arguments` without the program name. Options take their value as the next
 // argument or after '=' ("--listen=127.0.0.1:0").
-std::variant<Options, UsageError> ParseCommandLine(const std::vector<std::string>& arguments);
+// `registry` names the sources that --source may name.
+std::variant<Options, UsageError> ParseCommandLine(
+    const std::vector<std::string>& arguments, const SourceRegistry& registry = *ServiceRegistry());
 
-std::string UsageText();
+std::string UsageText(const SourceRegistry& registry = *ServiceRegistry());
 
 }  // namespace rates

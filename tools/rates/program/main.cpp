@@ -1,6 +1,5 @@
 // vantelle-rates: the companion conversion service of the tool.
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -34,7 +33,7 @@
 #include "tools/rates/server/rates_server.h"
 #include "tools/rates/sources/default_rates_files.h"
 #include "tools/rates/sources/rates_file.h"
-#include "tools/rates/sources/source_files.h"
+#include "tools/rates/sources/source_registry.h"
 
 namespace {
 
@@ -43,7 +42,8 @@ constexpr int kExitUsage = 2;
 // How long --stop waits for the windowless service to finish its stop.
 constexpr std::chrono::seconds kStopWait{15};
 
-void Say(const std::string& text) {
+// A line of the service's log: standard error, or the log file when windowless.
+void LogLine(const std::string& text) {
     std::fprintf(stderr, "vantelle-rates: %s\n", text.c_str());
 }
 
@@ -51,17 +51,18 @@ void Say(const std::string& text) {
 // and kept in the data directory; later files win for the same date. The
 // origin named is the file that brought the newest day.
 struct LoadedRates {
-    std::array<std::shared_ptr<rates::RateHistory>, rates::kRatesSourceCount> quoted;
+    std::vector<std::shared_ptr<rates::RateHistory>> quoted;
     std::string newest;
     std::string origin;
 
-    LoadedRates() {
-        for (std::shared_ptr<rates::RateHistory>& history : quoted) {
-            history = std::make_shared<rates::RateHistory>();
+    explicit LoadedRates(const rates::SourceRegistry& registry) {
+        for (std::size_t source = 0; source < registry.Count(); ++source) {
+            quoted.push_back(std::make_shared<rates::RateHistory>());
         }
     }
 
-    void Noted(const rates::RateHistory& history, const std::filesystem::path& file) {
+    // Takes `file` as the origin when `history` now has the newest day.
+    void NoteNewestFrom(const rates::RateHistory& history, const std::filesystem::path& file) {
         if (!history.Empty() && history.NewestDate() > newest) {
             newest = history.NewestDate();
             origin = rates::DisplayName(file);
@@ -78,43 +79,54 @@ using UnpublishedFiles = std::set<std::string>;
 // A saved file that cannot be read, or one dated later than its source can
 // have published by the clock, is passed over (the rates given and the other
 // saved files are still served), with a line saying so.
-void LoadSavedInto(const std::filesystem::path& directory, rates::RatesSource source,
-                   const std::string& today, UnpublishedFiles& unpublished, LoadedRates& loaded) {
-    rates::RateHistory& history = *loaded.quoted[rates::IndexOf(source)];
-    for (const std::filesystem::path& file : rates::SavedRatesFiles(directory, source)) {
+void LoadSavedInto(const std::filesystem::path& directory, const rates::SourceRegistry& registry,
+                   rates::RatesSource source, const std::string& today,
+                   UnpublishedFiles& unpublished, LoadedRates& loaded) {
+    const rates::RatesSourceAdapter& adapter = registry[source];
+    rates::RateHistory& history = *loaded.quoted[source.index];
+    for (const std::filesystem::path& file : rates::SavedRatesFiles(directory, adapter)) {
         rates::RateHistory saved;
         try {
-            rates::LoadSourceFile(source, file, saved);
+            adapter.ReadFile(file, saved);
         } catch (const rates::RatesFileError& error) {
-            Say(std::string(error.what()) + "; passed over");
+            LogLine(std::string(error.what()) + "; passed over");
             continue;
         }
-        if (const std::optional<std::string> why = rates::UnpublishedDayOf(saved, source, today)) {
+        if (const std::optional<std::string> why =
+                rates::UnpublishedDayOf(saved, adapter.Facts(), today)) {
             if (unpublished.insert(rates::DisplayName(file)).second) {
-                Say(rates::DisplayName(file) + ": " + *why + "; passed over");
+                LogLine(rates::DisplayName(file) + ": " + *why + "; passed over");
             }
             continue;
         }
         history.Merge(saved);
-        loaded.Noted(history, file);
+        loaded.NoteNewestFrom(history, file);
     }
 }
 
-// The snapshots shipped beside the program, read for what no bank has; a
-// service without them still serves the banks' rates.
-void LoadSnapshotsInto(LoadedRates& loaded) {
-    const std::filesystem::path file = rates::ProgramDirectory() / rates::kShippedSnapshotsFile;
-    rates::RateHistory& snapshots = *loaded.quoted[rates::IndexOf(rates::RatesSource::Snapshots)];
-    try {
-        rates::LoadSourceFile(rates::RatesSource::Snapshots, file, snapshots);
-    } catch (const rates::RatesFileError& error) {
-        Say(std::string(error.what()) + "; served without the snapshots");
+// A file shipped beside the program for `source` (the snapshots, for what
+// no bank has); a service without it still serves the other sources' rates.
+void LoadShippedInto(const rates::SourceRegistry& registry, rates::RatesSource source,
+                     LoadedRates& loaded) {
+    const rates::RatesSourceAdapter& adapter = registry[source];
+    const std::optional<std::string_view> shipped = adapter.ShippedFile();
+    if (!shipped) {
         return;
     }
-    loaded.Noted(snapshots, file);
+    const std::filesystem::path file = rates::ProgramDirectory() / *shipped;
+    rates::RateHistory& history = *loaded.quoted[source.index];
+    try {
+        adapter.ReadFile(file, history);
+    } catch (const rates::RatesFileError& error) {
+        LogLine(std::string(error.what()) + "; served without the " +
+                std::string(adapter.Facts().name));
+        return;
+    }
+    loaded.NoteNewestFrom(history, file);
 }
 
-rates::KeptRates LoadRates(const rates::Options& options,
+// The files given (or the shipped history) are the first source's.
+rates::KeptRates LoadRates(const rates::Options& options, const rates::SourceRegistry& registry,
                            const std::optional<std::filesystem::path>& dataDirectory,
                            const std::shared_ptr<const rates::SourceHealth>& health,
                            UnpublishedFiles& unpublished) {
@@ -122,29 +134,33 @@ rates::KeptRates LoadRates(const rates::Options& options,
     if (files.empty()) {
         files = rates::DefaultRatesFiles(rates::ProgramDirectory());
     }
-    LoadedRates loaded;
-    rates::RateHistory& ecb = *loaded.quoted[rates::IndexOf(rates::RatesSource::Ecb)];
+    LoadedRates loaded(registry);
+    const rates::RatesSource first{};
+    rates::RateHistory& given = *loaded.quoted[first.index];
     for (const std::filesystem::path& file : files) {
-        rates::LoadRatesFile(file, ecb);
-        loaded.Noted(ecb, file);
+        registry[first].ReadFile(file, given);
+        loaded.NoteNewestFrom(given, file);
     }
-    LoadSnapshotsInto(loaded);
+    for (const rates::RatesSource source : registry.All()) {
+        LoadShippedInto(registry, source, loaded);
+    }
     if (dataDirectory) {
         const std::string today = rates::DateOf(std::chrono::system_clock::now());
-        for (const rates::RatesSourceFacts& facts : rates::kRatesSourceFacts) {
-            if (facts.official) {
-                LoadSavedInto(*dataDirectory, facts.source, today, unpublished, loaded);
+        for (const rates::RatesSource source : registry.All()) {
+            if (registry[source].Facts().official) {
+                LoadSavedInto(*dataDirectory, registry, source, today, unpublished, loaded);
             }
         }
     }
-    rates::KeptRates kept;
-    for (std::size_t source = 0; source < rates::kRatesSourceCount; ++source) {
-        if (!loaded.quoted[source]->Empty()) {
-            kept.quoted[source] = std::move(loaded.quoted[source]);
+    rates::SourceHistories quoted = registry.NoHistories();
+    for (const rates::RatesSource source : registry.All()) {
+        if (!loaded.quoted[source.index]->Empty()) {
+            quoted[source] = std::move(loaded.quoted[source.index]);
         }
     }
-    kept.served = rates::ServeQuoted(kept.quoted, options.date, loaded.origin, health);
-    return kept;
+    std::shared_ptr<const rates::ServedRates> served =
+        rates::SnapshotOfQuoted(quoted, options.date, loaded.origin, health);
+    return {std::move(quoted), std::move(served)};
 }
 
 std::optional<std::filesystem::path> DataDirectory(const rates::Options& options) {
@@ -154,7 +170,7 @@ std::optional<std::filesystem::path> DataDirectory(const rates::Options& options
     try {
         return rates::DefaultDataDirectory();
     } catch (const std::exception& error) {
-        Say(std::string(error.what()) + "; fetched rates are not kept");
+        LogLine(std::string(error.what()) + "; fetched rates are not kept");
         return std::nullopt;
     }
 }
@@ -172,7 +188,7 @@ rates::ServerSettings Settings(const rates::Options& options) {
         settings.limits.maxConnections = openFiles > 2 * rates::kReservedDescriptors
                                              ? openFiles - rates::kReservedDescriptors
                                              : rates::kReservedDescriptors;
-        Say("the open-file limit of " + std::to_string(openFiles) + " allows " +
+        LogLine("the open-file limit of " + std::to_string(openFiles) + " allows " +
             std::to_string(settings.limits.maxConnections) + " connections at once");
     }
     return settings;
@@ -181,13 +197,13 @@ rates::ServerSettings Settings(const rates::Options& options) {
 int StopWindowless() {
     switch (rates::StopWindowlessService(kStopWait)) {
         case rates::StopOutcome::NoneRunning:
-            Say("no windowless service runs");
+            LogLine("no windowless service runs");
             return 0;
         case rates::StopOutcome::Stopped:
-            Say("the windowless service has stopped");
+            LogLine("the windowless service has stopped");
             return 0;
         case rates::StopOutcome::StillRunning:
-            Say("the windowless service did not stop within " + std::to_string(kStopWait.count()) +
+            LogLine("the windowless service did not stop within " + std::to_string(kStopWait.count()) +
                 " s");
             return kExitFailure;
     }
@@ -205,7 +221,7 @@ bool Fetches(const rates::Options& options) {
 std::unique_ptr<rates::DataDirectoryLock> LockForFetching(const std::filesystem::path& directory) {
     auto lock = std::make_unique<rates::DataDirectoryLock>(directory);
     for (const std::string& name : rates::RemovePartialFiles(directory)) {
-        Say("removed " + rates::DisplayName(directory / name) +
+        LogLine("removed " + rates::DisplayName(directory / name) +
             ", left half-written by an earlier run");
     }
     return lock;
@@ -234,18 +250,20 @@ int Serve(const rates::Options& options) {
         }
         health->SetFollowed(rates::DisplayName(*dataDirectory));
         follower = std::make_unique<rates::DataDirectoryFollower>(
-            *dataDirectory, [](const std::string& line) { Say(line); });
+            *dataDirectory, [](const std::string& line) { LogLine(line); });
     }
     UnpublishedFiles unpublished;
-    const auto load = [&options, &dataDirectory, &health, &unpublished] {
-        return LoadRates(options, dataDirectory, health, unpublished);
+    const std::shared_ptr<const rates::SourceRegistry> registry = rates::ServiceRegistry();
+    const auto load = [&options, &registry, &dataDirectory, &health, &unpublished] {
+        return LoadRates(options, *registry, dataDirectory, health, unpublished);
     };
     rates::KeptRates kept = load();
     if (options.check) {
-        Say(kept.served->Summary());
+        LogLine(kept.served->Summary());
         return 0;
     }
     rates::KeeperSettings keeping;
+    keeping.registry = registry;
     keeping.addresses = options.sources;
     keeping.interval = options.refresh;
     keeping.dataDirectory = dataDirectory;
@@ -259,7 +277,7 @@ int Serve(const rates::Options& options) {
         [&server](std::shared_ptr<const rates::ServedRates> rates) {
             server.Publish(std::move(rates));
         },
-        [&server] { return server.Served(); }, [](const std::string& line) { Say(line); });
+        [&server] { return server.Served(); }, [](const std::string& line) { LogLine(line); });
     const rates::StopSignals signals([&server] { server.Stop(); },
                                      [&keeper, &load] { keeper.Reload(load); });
     std::unique_ptr<rates::WindowlessSession> session;
@@ -268,13 +286,13 @@ int Serve(const rates::Options& options) {
     }
     rates::ListenAddress bound = options.listen;
     bound.port = server.Bind(options.listen);
-    Say(summary);
-    Say("listening on http://" + rates::FormatListenAddress(bound) + "/");
+    LogLine(summary);
+    LogLine("listening on http://" + rates::FormatListenAddress(bound) + "/");
     keeper.Start();
     // Held here, so that it ends before the keeper that it reloads through.
     const std::unique_ptr<rates::DataDirectoryFollower> following = std::move(follower);
     if (following) {
-        Say("following " + rates::DisplayName(following->Directory()) +
+        LogLine("following " + rates::DisplayName(following->Directory()) +
             ": files saved there are taken up within " +
             std::to_string(rates::kFollowInterval.count() / 1000) + " s");
         following->Start([&keeper, &load] { keeper.Reload(load); });
@@ -285,7 +303,7 @@ int Serve(const rates::Options& options) {
     }
     keeper.Stop();
     log.Flush();
-    Say("stopped");
+    LogLine("stopped");
     if (session) {
         session->Stopped();
     }
@@ -299,7 +317,7 @@ int main(int argc, char** argv) {
     const std::variant<rates::Options, rates::UsageError> parsed =
         rates::ParseCommandLine(arguments);
     if (const auto* error = std::get_if<rates::UsageError>(&parsed)) {
-        Say(error->message);
+        LogLine(error->message);
         std::fputs(rates::UsageText().c_str(), stderr);
         return kExitUsage;
     }
@@ -311,7 +329,7 @@ int main(int argc, char** argv) {
     try {
         return options.stop ? StopWindowless() : Serve(options);
     } catch (const std::exception& error) {
-        Say(error.what());
+        LogLine(error.what());
         return kExitFailure;
     }
 }

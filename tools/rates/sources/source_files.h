@@ -1,29 +1,32 @@
-// Reading the files of every rates source, as they are or packed with gzip.
-// Each source's file is read into its rates as the source quotes them (the
-// ECB and the snapshots: units per euro; Norges Bank: kroner per unit; the
-// Bank of Russia: roubles per unit, the euro among them), and a source's
-// quoted rates become units per euro through its own euro quote of the same
-// day, so that two sources are never mixed in one step.
+// What the sources' readers share: a text reader that reads the whole text
+// once it has all come (for forms that cannot be read a piece at a time),
+// and the turn of a source's quoted rates into units per euro through its
+// own euro quote of the same day, so that two sources are never mixed in
+// one step.
 #pragma once
 
-#include <filesystem>
-#include <string>
+#include <functional>
 #include <string_view>
+#include <vector>
 
+#include "tools/rates/book/daily_rates.h"
 #include "tools/rates/book/rate_history.h"
 #include "tools/rates/book/rate_sources.h"
+#include "tools/rates/sources/rates_file_text.h"
 
 namespace rates {
 
-// Reads a file of `source` into `quoted`; later files win for the same day
-// and currency. Throws RatesFileError, naming the file.
-void LoadSourceFile(RatesSource source, const std::filesystem::path& path, RateHistory& quoted);
-// The same for a download held in memory; `name` is for messages.
-void LoadSourceBytes(RatesSource source, std::string_view bytes, const std::string& name,
-                     RateHistory& quoted);
+// Reads a whole text into days of rates; throws RatesFormatError.
+using WholeTextRead = std::function<std::vector<DailyRates>(std::string_view text)>;
 
-// Units per euro from `quoted`: a day without the source's euro quote is
-// left out. The ECB's and the snapshots' rates are that already.
-RateHistory PerEuroOf(RatesSource source, const RateHistory& quoted);
+// A reader that gathers the text as it comes (never by a packed file's
+// claim of its unpacked size), reads it with `read` at the end and adds
+// the days to `quoted`.
+RatesTextReaderMaker WholeTextReader(RateHistory& quoted, WholeTextRead read);
+
+// Units per euro from `quoted`, rates in the quote currency of `facts` per
+// unit: a day without the source's euro quote is left out. A source without
+// a quote currency quotes units per euro already: `quoted` itself.
+RateHistory PerEuroOf(const RatesSourceFacts& facts, const RateHistory& quoted);
 
 }  // namespace rates
