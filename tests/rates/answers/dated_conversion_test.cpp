@@ -4,9 +4,9 @@
 
 #include <fstream>
 
-#include "tests/rates/support/service_sources.h"
 #include "tests/rates/support/loopback_server.h"
 #include "tests/rates/support/rates_source.h"
+#include "tests/rates/support/service_sources.h"
 #include "tools/rates/answers/conversion_answer.h"
 #include "tools/rates/fetching/fetched_rates_check.h"
 #include "tools/rates/fetching/saved_rates.h"
@@ -174,16 +174,20 @@ TEST(SavedRatesTest, ListsTheSavedFilesByDateAndNothingElse) {
 TEST(SavedRatesTest, KeepsTheValidatorsOfOneLineEach) {
     const testing_support::ScratchDirectory data;
     EXPECT_FALSE(rates::testing_support::LoadValidators(data.Path()));
-    rates::testing_support::SaveValidators(data.Path(), {"http://127.0.0.1:1/d.xml", "2026-05-28", {"\"v1\"", "Thu"}});
-    const std::optional<SavedValidators> saved = rates::testing_support::LoadValidators(data.Path());
+    rates::testing_support::SaveValidators(
+        data.Path(), {"http://127.0.0.1:1/d.xml", "2026-05-28", {"\"v1\"", "Thu"}});
+    const std::optional<SavedValidators> saved =
+        rates::testing_support::LoadValidators(data.Path());
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->source, "http://127.0.0.1:1/d.xml");
     EXPECT_EQ(saved->validators.etag, "\"v1\"");
     EXPECT_EQ(saved->validators.lastModified, "Thu");
     // A value that would break its line is not kept.
-    rates::testing_support::SaveValidators(data.Path(), {"http://127.0.0.1:1/d.xml", "2026-05-28", {"a\nsource x", ""}});
+    rates::testing_support::SaveValidators(
+        data.Path(), {"http://127.0.0.1:1/d.xml", "2026-05-28", {"a\nsource x", ""}});
     EXPECT_EQ(rates::testing_support::LoadValidators(data.Path())->validators.etag, "");
-    EXPECT_EQ(rates::testing_support::LoadValidators(data.Path())->source, "http://127.0.0.1:1/d.xml");
+    EXPECT_EQ(rates::testing_support::LoadValidators(data.Path())->source,
+              "http://127.0.0.1:1/d.xml");
 }
 
 }  // namespace

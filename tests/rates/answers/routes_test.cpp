@@ -1,5 +1,5 @@
-#include "tests/rates/support/service_sources.h"
 #include "tools/rates/answers/routes.h"
+#include "tests/rates/support/service_sources.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "tests/rates/support/service_sources.h"
 #include "conversion/currency_catalogue.h"
+#include "tests/rates/support/service_sources.h"
 #include "tools/rates/answers/conversion_answer.h"
 #include "tools/rates/book/served_rates.h"
 #include "tools/rates/sources/default_rates_files.h"
@@ -18,8 +18,8 @@ namespace {
 
 std::shared_ptr<const RateHistory> Shipped(RatesSource source, std::string_view file) {
     RateHistory quoted;
-    rates::testing_support::LoadSourceFile(source, std::filesystem::path(VANTELLE_RATES_HISTORY).parent_path() / file,
-                   quoted);
+    rates::testing_support::LoadSourceFile(
+        source, std::filesystem::path(VANTELLE_RATES_HISTORY).parent_path() / file, quoted);
     return std::make_shared<const RateHistory>(rates::testing_support::PerEuroOf(source, quoted));
 }
 

@@ -49,8 +49,8 @@ PerEuroRates With(PerEuroRates rates, const std::string& code, double rate) {
 std::vector<std::string> Verdict(const std::vector<LeftOutRate>& leftOut) {
     std::vector<std::string> said;
     for (const LeftOutRate& rate : leftOut) {
-        said.push_back(std::string(testing_support::FactsOf(rate.source).name) + " " + rate.day + " " +
-                       (rate.wholeDay ? "*" : rate.currency));
+        said.push_back(std::string(testing_support::FactsOf(rate.source).name) + " " + rate.day +
+                       " " + (rate.wholeDay ? "*" : rate.currency));
     }
     return said;
 }
@@ -134,8 +134,8 @@ TEST(CrossCheckTest, JudgesEachDayByItself) {
         RateHistory perEuro = *held;
         perEuro.Merge(*HistoryOf(c.file));
         const std::shared_ptr<const RateHistory> file = HistoryOf(c.file);
-        EXPECT_EQ(Verdict(CrossCheck(testing_support::NorgesBank(), perEuro, held.get(), DaysOf(*file),
-                                     others)),
+        EXPECT_EQ(Verdict(CrossCheck(testing_support::NorgesBank(), perEuro, held.get(),
+                                     DaysOf(*file), others)),
                   c.leftOut);
     }
 }
@@ -201,8 +201,8 @@ TEST(CrossCheckTest, TakesRealMovesAndRefusesFactorsOfTen) {
         const std::shared_ptr<const RateHistory> held = HistoryOf(c.held);
         RateHistory perEuro = *held;
         perEuro.Add({c.day});
-        EXPECT_EQ(Verdict(CrossCheck(testing_support::BankOfRussia(), perEuro, held.get(), {c.day.date},
-                                     others)),
+        EXPECT_EQ(Verdict(CrossCheck(testing_support::BankOfRussia(), perEuro, held.get(),
+                                     {c.day.date}, others)),
                   c.leftOut);
     }
 }
@@ -243,9 +243,9 @@ TEST(CrossCheckTest, TheOneApartGoesAndTheOneServedStays) {
         others[testing_support::Ecb()] = HistoryOf({{"2026-05-28", c.ecb}});
         others[testing_support::BankOfRussia()] = HistoryOf({{"2026-05-28", c.russia}});
         const std::shared_ptr<const RateHistory> file = HistoryOf({{"2026-05-28", c.file}});
-        EXPECT_EQ(
-            Verdict(CrossCheck(testing_support::NorgesBank(), *file, nullptr, DaysOf(*file), others)),
-            c.leftOut);
+        EXPECT_EQ(Verdict(CrossCheck(testing_support::NorgesBank(), *file, nullptr, DaysOf(*file),
+                                     others)),
+                  c.leftOut);
     }
 }
 

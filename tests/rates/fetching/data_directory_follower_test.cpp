@@ -2,8 +2,8 @@
 // saved there, changed or removed brings one reload; half-written and
 // foreign files bring none and are logged once each; the directory is only
 // read; a stop ends the looking.
-#include "tests/rates/support/service_sources.h"
 #include "tools/rates/fetching/data_directory_follower.h"
+#include "tests/rates/support/service_sources.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +109,8 @@ TEST(DataDirectoryFollower, SavedChangedAndRemovedFilesEachBringAReload) {
     ASSERT_TRUE(observed.WaitForReloads(3));
 
     // Every source's files are followed.
-    rates::testing_support::SaveRatesFile(directory.Path(), "Date,TWD\n", kNextDay, testing_support::NorgesBank());
+    rates::testing_support::SaveRatesFile(directory.Path(), "Date,TWD\n", kNextDay,
+                                          testing_support::NorgesBank());
     ASSERT_TRUE(observed.WaitForReloads(4));
 
     std::this_thread::sleep_for(kSeveralLooks);
@@ -154,9 +155,11 @@ TEST(DataDirectoryFollower, HalfWrittenAndForeignFilesArePassedOverWithOneLineEa
     WriteFile(directory.Path() / "eurofxref-2026-13-01.xml", DailyFile(kDay));
     std::filesystem::create_directory(directory.Path() / "eurofxref-2026-12-16.xml");
     // The service's own files beside the rates say nothing.
-    rates::testing_support::SaveValidators(directory.Path(), {"http://127.0.0.1:1/daily.xml", kDay, {"\"e1\"", ""}});
-    rates::testing_support::SaveValidators(directory.Path(), {"http://127.0.0.1:1/nb", kDay, {"\"e2\"", ""}},
-                   testing_support::NorgesBank());
+    rates::testing_support::SaveValidators(directory.Path(),
+                                           {"http://127.0.0.1:1/daily.xml", kDay, {"\"e1\"", ""}});
+    rates::testing_support::SaveValidators(directory.Path(),
+                                           {"http://127.0.0.1:1/nb", kDay, {"\"e2\"", ""}},
+                                           testing_support::NorgesBank());
     WriteFile(directory.Path() / "vantelle-rates.log", "vantelle-rates: stopped\n");
 
     std::this_thread::sleep_for(kSeveralLooks * 2);

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "tests/rates/support/service_sources.h"
 #include "tests/rates/support/rates_source.h"
+#include "tests/rates/support/service_sources.h"
 #include "tools/rates/fetching/judged_rates.h"
 #include "tools/rates/fetching/rates_keeper.h"
 #include "tools/rates/sources/source_files.h"
@@ -71,8 +71,9 @@ TEST(JudgedRatesTest, LeavesOutADayOrARowOfAHistoryPieceAndTakesTheRest) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Sources sources;
-        RateHistory ecb =
-            rates::testing_support::PerEuroOf(testing_support::NorgesBank(), *Read(testing_support::NorgesBank(), FixtureText(kPiece)));
+        RateHistory ecb = rates::testing_support::PerEuroOf(
+            testing_support::NorgesBank(),
+            *Read(testing_support::NorgesBank(), FixtureText(kPiece)));
         for (const std::string& day : DaysOf(ecb)) {
             for (const char* code : {"TWD", "PKR"}) {
                 ecb.Erase(day, code);
@@ -104,16 +105,17 @@ TEST(JudgedRatesTest, LeavesOutADayOrARowOfAHistoryPieceAndTakesTheRest) {
 
 TEST(JudgedRatesTest, TakesAwayAnotherSourcesRateThatStandsApartFromTheMedianOfThree) {
     Sources sources;
-    sources.Set(testing_support::Ecb(), Read(testing_support::Ecb(), FixtureText("eurofxref-daily.xml")));
+    sources.Set(testing_support::Ecb(),
+                Read(testing_support::Ecb(), FixtureText("eurofxref-daily.xml")));
     // The Bank of Russia's dollar taken before with its decimal comma moved.
     sources.Set(
         testing_support::BankOfRussia(),
         Read(testing_support::BankOfRussia(), Replaced(FixtureText("bank-of-russia-2026-05-28.xml"),
-                                                 "<Value>77,4727", "<Value>0,774727")));
+                                                       "<Value>77,4727", "<Value>0,774727")));
     const std::shared_ptr<const RateHistory> daily =
         Read(testing_support::NorgesBank(), FixtureText("norges-bank-2026-05-28.csv"));
-    const JudgedRates judged =
-        JudgeFetched(testing_support::NorgesBank(), *daily, nullptr, sources.perEuro, sources.quoted);
+    const JudgedRates judged = JudgeFetched(testing_support::NorgesBank(), *daily, nullptr,
+                                            sources.perEuro, sources.quoted);
     ASSERT_EQ(judged.leftOut.size(), 1u);
     EXPECT_EQ(judged.leftOut.front().source, testing_support::BankOfRussia());
     EXPECT_EQ(judged.leftOut.front().currency, "USD");

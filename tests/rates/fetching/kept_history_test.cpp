@@ -6,8 +6,8 @@
 
 #include <thread>
 
-#include "tests/rates/support/service_sources.h"
 #include "tests/rates/fetching/source_keepers_fixture.h"
+#include "tests/rates/support/service_sources.h"
 #include "tools/rates/book/decimal_text.h"
 
 namespace rates {

@@ -1,8 +1,8 @@
 // Rates kept current while serving: fetched from a loopback source through
 // the system's fetcher, checked, saved and swapped in; refused files and a
 // silent source change nothing; the validators spare the source.
-#include "tests/rates/support/service_sources.h"
 #include "tools/rates/fetching/rates_keeper.h"
+#include "tests/rates/support/service_sources.h"
 
 #include <gtest/gtest.h>
 
@@ -82,9 +82,9 @@ TEST_F(RatesKeeperTest, TakesANewerFileWhileServingAndKeepsTheHistory) {
               std::string::npos);
     // Saved whole under its date, with the source's validators beside it;
     // the next look asks with the ETag and gets 304.
-    EXPECT_EQ(data_.FileNames(),
-              (std::vector<std::string>{std::string("eurofxref-") + kNewerDay + ".xml",
-                                        std::string(rates::testing_support::ValidatorsFileName())}));
+    EXPECT_EQ(data_.FileNames(), (std::vector<std::string>{
+                                     std::string("eurofxref-") + kNewerDay + ".xml",
+                                     std::string(rates::testing_support::ValidatorsFileName())}));
     std::ifstream saved(data_.Path() / (std::string("eurofxref-") + kNewerDay + ".xml"),
                         std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), Daily());
@@ -92,7 +92,8 @@ TEST_F(RatesKeeperTest, TakesANewerFileWhileServingAndKeepsTheHistory) {
     ASSERT_GE(conditions.size(), 2u);
     EXPECT_EQ(conditions[0], "");
     EXPECT_EQ(conditions[1], "\"v1\"");
-    const std::optional<SavedValidators> validators = rates::testing_support::LoadValidators(data_.Path());
+    const std::optional<SavedValidators> validators =
+        rates::testing_support::LoadValidators(data_.Path());
     ASSERT_TRUE(validators);
     EXPECT_EQ(validators->date, kNewerDay);
     EXPECT_EQ(validators->validators.etag, "\"v1\"");

@@ -12,8 +12,8 @@
 #include <iterator>
 #include <thread>
 
-#include "tests/rates/support/service_sources.h"
 #include "tests/rates/fetching/source_keepers_fixture.h"
+#include "tests/rates/support/service_sources.h"
 #include "tools/rates/fetching/durable_file.h"
 #include "tools/rates/fetching/saved_rates.h"
 
@@ -131,7 +131,8 @@ TEST_F(SourceKeepersTest, ADayTakenOnAFullDiskIsSavedOnceThereIsSpace) {
     EXPECT_TRUE(WaitForHealth(server.Port(), "not saved yet", false)) << log_.All();
     EXPECT_EQ(FileText(data_.Path() / "eurofxref-2026-05-28.xml"),
               FixtureText("eurofxref-daily.xml"));
-    const std::optional<SavedValidators> validators = rates::testing_support::LoadValidators(data_.Path());
+    const std::optional<SavedValidators> validators =
+        rates::testing_support::LoadValidators(data_.Path());
     ASSERT_TRUE(validators);
     EXPECT_EQ(validators->date, "2026-05-28");
     EXPECT_EQ(validators->validators.etag, "\"v1\"");
@@ -157,7 +158,8 @@ TEST_F(SourceKeepersTest, APieceTakenInAReadOnlyDirectoryIsSavedWithoutAskingAga
         server.Port(),
         "not saved yet: norges-bank 2026-05-28, norges-bank 2026-03-01 to 2026-05-27\n", kPatience))
         << testing_support::Get(server.Port(), "/healthz").body << log_.All();
-    EXPECT_GT(RateOf(*server.Server().Served(), testing_support::NorgesBank(), "TWD", "2026-03-20"), 0);
+    EXPECT_GT(RateOf(*server.Server().Served(), testing_support::NorgesBank(), "TWD", "2026-03-20"),
+              0);
     // Several daily looks, each planning the fill anew.
     norway.WaitForRequests(4);
     EXPECT_TRUE(data_.FileNames().empty()) << testing::PrintToString(data_.FileNames());
@@ -202,8 +204,8 @@ TEST_F(SourceKeepersTest, ADayLaterThanItsSourceCanHavePublishedIsRefusedUntilIt
         LoopbackServer server(before);
         std::vector<std::string> addresses(ServiceRegistry()->Count());
         addresses[c.source.index] = c.source == testing_support::Ecb()
-                                           ? source.Address()
-                                           : source.Root() + "/scripts/XML_daily.asp";
+                                        ? source.Address()
+                                        : source.Root() + "/scripts/XML_daily.asp";
         const std::unique_ptr<RatesKeeper> keeper = Keeper(server, addresses);
         keeper->Start();
         const std::string refusal = "its day 2026-05-28 is later than " +
@@ -216,7 +218,8 @@ TEST_F(SourceKeepersTest, ADayLaterThanItsSourceCanHavePublishedIsRefusedUntilIt
 
         today = c.refusedOn + 1;
         EXPECT_TRUE(testing_support::WaitForHealthLine(
-            server.Port(), std::string(testing_support::FactsOf(c.source).name) + " 2026-05-28", kPatience))
+            server.Port(), std::string(testing_support::FactsOf(c.source).name) + " 2026-05-28",
+            kPatience))
             << log_.All();
         keeper->Stop();
         clock_ = nullptr;

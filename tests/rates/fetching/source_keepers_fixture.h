@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/rates/support/service_sources.h"
 #include "tests/rates/support/loopback_server.h"
 #include "tests/rates/support/rates_source.h"
+#include "tests/rates/support/service_sources.h"
 #include "tests/rates/support/test_connection.h"
 #include "tools/rates/fetching/rates_keeper.h"
 
@@ -64,11 +64,14 @@ class LogLines {
 
 class SourceKeepersTest : public testing::Test {
   protected:
-    // A keeper of the sources given addresses, on the rates `server` serves.
-    std::unique_ptr<RatesKeeper> Keeper(testing_support::LoopbackServer& server,
-                                        std::vector<std::string> addresses,
-                                        std::string historyFrom = kDay) {
+    // A keeper of the sources of `registry` given addresses, on the rates
+    // `server` serves (in the order of `registry`).
+    std::unique_ptr<RatesKeeper> Keeper(
+        testing_support::LoopbackServer& server, std::vector<std::string> addresses,
+        std::string historyFrom = kDay,
+        std::shared_ptr<const SourceRegistry> registry = ServiceRegistry()) {
         KeeperSettings settings;
+        settings.registry = std::move(registry);
         settings.addresses = std::move(addresses);
         settings.interval = std::chrono::milliseconds(200);
         settings.dataDirectory = data_.Path();
@@ -96,9 +99,8 @@ class SourceKeepersTest : public testing::Test {
         return published_;
     }
 
-    static std::vector<std::string> Addresses(const std::string& ecb,
-                                                                const std::string& norway,
-                                                                const std::string& russia) {
+    static std::vector<std::string> Addresses(const std::string& ecb, const std::string& norway,
+                                              const std::string& russia) {
         return {ecb, norway, russia, ""};
     }
 

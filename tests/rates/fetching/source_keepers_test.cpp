@@ -8,8 +8,8 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "tests/rates/support/service_sources.h"
 #include "tests/rates/fetching/source_keepers_fixture.h"
+#include "tests/rates/support/service_sources.h"
 #include "tools/rates/fetching/history_fill.h"
 #include "tools/rates/fetching/rates_keeper.h"
 #include "tools/rates/sources/source_files.h"
@@ -60,7 +60,9 @@ TEST(HistoryFillTest, FillsWhatTheDataDirectoryLacksInPiecesOfAYear) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(LackingPieces(testing_support::AdapterOf(c.source).HistorySeries(), c.covered, "1999-01-04", c.covered.back().to), c.lacking);
+        EXPECT_EQ(LackingPieces(testing_support::AdapterOf(c.source).HistorySeries(), c.covered,
+                                "1999-01-04", c.covered.back().to),
+                  c.lacking);
     }
 }
 
@@ -84,7 +86,8 @@ TEST_F(SourceKeepersTest, TakesEachSourceAndConvertsAsItsFileSays) {
     }
     const std::shared_ptr<const ServedRates> served = server.Server().Served();
     // Units per euro through each source's own euro quote of the day.
-    EXPECT_DOUBLE_EQ(RateOf(*served, testing_support::NorgesBank(), "TWD"), 10.7940 / (29.50 / 100));
+    EXPECT_DOUBLE_EQ(RateOf(*served, testing_support::NorgesBank(), "TWD"),
+                     10.7940 / (29.50 / 100));
     EXPECT_DOUBLE_EQ(RateOf(*served, testing_support::NorgesBank(), "PKR"), 10.7940 / (3.30 / 100));
     EXPECT_DOUBLE_EQ(RateOf(*served, testing_support::BankOfRussia(), "RUB"), 90.0);
     EXPECT_DOUBLE_EQ(RateOf(*served, testing_support::BankOfRussia(), "EGP"), 90.0 / (17.5 / 10));
@@ -170,7 +173,8 @@ TEST_F(SourceKeepersTest, LeavesOutARowFarFromTheOtherSourcesAndServesTheRest) {
         keeper->Start();
         EXPECT_TRUE(log_.WaitFor(c.logged)) << log_.All();
         // Asked again, the same file brings nothing new and is refused.
-        const std::string line = std::string(testing_support::FactsOf(c.source).name) + " 2026-05-28 last failure: ";
+        const std::string line =
+            std::string(testing_support::FactsOf(c.source).name) + " 2026-05-28 last failure: ";
         EXPECT_TRUE(testing_support::WaitForHealthLine(server.Port(), line, kPatience))
             << log_.All();
         std::shared_ptr<const ServedRates> served = server.Server().Served();
@@ -183,7 +187,8 @@ TEST_F(SourceKeepersTest, LeavesOutARowFarFromTheOtherSourcesAndServesTheRest) {
         }
         source.Offer(FixtureText(c.fixture));
         EXPECT_TRUE(testing_support::WaitForHealthLine(
-            server.Port(), std::string(testing_support::FactsOf(c.source).name) + " 2026-05-28\n", kPatience))
+            server.Port(), std::string(testing_support::FactsOf(c.source).name) + " 2026-05-28\n",
+            kPatience))
             << log_.All();
         served = server.Server().Served();
         EXPECT_GT(RateOf(*served, c.source, "USD"), 0);

@@ -1,5 +1,5 @@
-#include "tests/rates/support/service_sources.h"
 #include "tools/rates/sources/source_files.h"
+#include "tests/rates/support/service_sources.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,8 @@ TEST(SourceFilesTest, ReadsEachSourcesFilePackedOrNot) {
 
 TEST(SourceFilesTest, ReadsTheShippedSnapshots) {
     RateHistory snapshots;
-    rates::testing_support::LoadSourceFile(testing_support::Snapshots(), VANTELLE_RATES_SNAPSHOTS, snapshots);
+    rates::testing_support::LoadSourceFile(testing_support::Snapshots(), VANTELLE_RATES_SNAPSHOTS,
+                                           snapshots);
     EXPECT_EQ(snapshots.DayCount(), 203u);
     EXPECT_EQ(snapshots.OldestDate(), "2024-03-02");
     EXPECT_EQ(snapshots.NewestDate(), "2026-09-29");
@@ -76,14 +77,18 @@ TEST(SourceFilesTest, ReadsTheShippedSnapshots) {
             EXPECT_TRUE(newest.contains(code)) << code;
         }
     }
-    EXPECT_EQ(rates::testing_support::PerEuroOf(testing_support::Snapshots(), snapshots).RatesOn("2026-09-29"), newest);
+    EXPECT_EQ(rates::testing_support::PerEuroOf(testing_support::Snapshots(), snapshots)
+                  .RatesOn("2026-09-29"),
+              newest);
 }
 
 // X per EUR = (NOK per EUR) / (NOK per X), all of one day of one file.
 TEST(SourceFilesTest, NorgesBankRatesPerEuroAreAsTheFileSays) {
     RateHistory quoted;
-    rates::testing_support::LoadSourceFile(testing_support::NorgesBank(), FixturePath(kNorgesBankReply), quoted);
-    const RateHistory perEuro = rates::testing_support::PerEuroOf(testing_support::NorgesBank(), quoted);
+    rates::testing_support::LoadSourceFile(testing_support::NorgesBank(),
+                                           FixturePath(kNorgesBankReply), quoted);
+    const RateHistory perEuro =
+        rates::testing_support::PerEuroOf(testing_support::NorgesBank(), quoted);
     EXPECT_EQ(perEuro.DayCount(), 7u);
     EXPECT_EQ(RateOf(perEuro, "2026-03-16", "TWD"), 11.149 / (30.348 / 100));
     EXPECT_EQ(RateOf(perEuro, "2026-03-16", "PKR"), 11.149 / (3.477 / 100));
@@ -97,18 +102,23 @@ TEST(SourceFilesTest, NorgesBankRatesPerEuroAreAsTheFileSays) {
 // roubles per euro, and another currency's series is turned by it.
 TEST(SourceFilesTest, BankOfRussiaRatesPerEuroAreAsTheFilesSay) {
     RateHistory daily;
-    rates::testing_support::LoadSourceFile(testing_support::BankOfRussia(), FixturePath(kBankOfRussiaDaily), daily);
-    const RateHistory dailyPerEuro = rates::testing_support::PerEuroOf(testing_support::BankOfRussia(), daily);
+    rates::testing_support::LoadSourceFile(testing_support::BankOfRussia(),
+                                           FixturePath(kBankOfRussiaDaily), daily);
+    const RateHistory dailyPerEuro =
+        rates::testing_support::PerEuroOf(testing_support::BankOfRussia(), daily);
     EXPECT_EQ(RateOf(dailyPerEuro, "2026-04-25", "EGP"), 88.2826 / (14.3507 / 10));
     EXPECT_EQ(RateOf(dailyPerEuro, "2026-04-25", "VND"), 88.2826 / (30.0750 / 10000));
     EXPECT_EQ(RateOf(dailyPerEuro, "2026-04-25", "RUB"), 88.2826);
 
     RateHistory series;
-    rates::testing_support::LoadSourceFile(testing_support::BankOfRussia(), FixturePath(kDongSeries), series);
+    rates::testing_support::LoadSourceFile(testing_support::BankOfRussia(),
+                                           FixturePath(kDongSeries), series);
     EXPECT_TRUE(rates::testing_support::PerEuroOf(testing_support::BankOfRussia(), series).Empty())
         << "without the euro's series of those days there is nothing per euro";
-    rates::testing_support::LoadSourceFile(testing_support::BankOfRussia(), FixturePath(kEuroSeries), series);
-    const RateHistory seriesPerEuro = rates::testing_support::PerEuroOf(testing_support::BankOfRussia(), series);
+    rates::testing_support::LoadSourceFile(testing_support::BankOfRussia(),
+                                           FixturePath(kEuroSeries), series);
+    const RateHistory seriesPerEuro =
+        rates::testing_support::PerEuroOf(testing_support::BankOfRussia(), series);
     EXPECT_EQ(seriesPerEuro.DayCount(), 3u);
     EXPECT_EQ(RateOf(seriesPerEuro, "2026-03-04", "VND"), 90.3098 / (30.9867 / 10000));
     EXPECT_EQ(RateOf(seriesPerEuro, "2026-03-04", "RUB"), 90.3098);
@@ -117,13 +127,14 @@ TEST(SourceFilesTest, BankOfRussiaRatesPerEuroAreAsTheFilesSay) {
 TEST(SourceFilesTest, LeavesOutADayWithoutTheSourcesEuroQuote) {
     RateHistory quoted;
     rates::testing_support::LoadSourceBytes(testing_support::NorgesBank(),
-                    "BASE_CUR,QUOTE_CUR,UNIT_MULT,TIME_PERIOD,OBS_VALUE\n"
-                    "EUR,NOK,0,2026-03-16,11.149\n"
-                    "TWD,NOK,2,2026-03-16,30.348\n"
-                    "TWD,NOK,2,2026-03-17,30.139\n"
-                    "EUR,NOK,0,2026-03-18,11.0205\n",
-                    "the file", quoted);
-    const RateHistory perEuro = rates::testing_support::PerEuroOf(testing_support::NorgesBank(), quoted);
+                                            "BASE_CUR,QUOTE_CUR,UNIT_MULT,TIME_PERIOD,OBS_VALUE\n"
+                                            "EUR,NOK,0,2026-03-16,11.149\n"
+                                            "TWD,NOK,2,2026-03-16,30.348\n"
+                                            "TWD,NOK,2,2026-03-17,30.139\n"
+                                            "EUR,NOK,0,2026-03-18,11.0205\n",
+                                            "the file", quoted);
+    const RateHistory perEuro =
+        rates::testing_support::PerEuroOf(testing_support::NorgesBank(), quoted);
     EXPECT_EQ(perEuro.DayCount(), 2u);
     EXPECT_FALSE(perEuro.RatesOn("2026-03-17"));
     EXPECT_EQ(*perEuro.RatesOn("2026-03-18"), (PerEuroRates{{"NOK", 11.0205}}));
@@ -152,7 +163,8 @@ TEST(SourceFilesTest, TheLineBoundCountsTheSameBytesWholeOrInPackedPieces) {
               Gzip(mark + header + "\r") + Gzip(text.substr(mark.size() + header.size() + 1))}) {
             RateHistory quoted;
             try {
-                rates::testing_support::LoadSourceBytes(testing_support::NorgesBank(), input, "the file", quoted);
+                rates::testing_support::LoadSourceBytes(testing_support::NorgesBank(), input,
+                                                        "the file", quoted);
                 EXPECT_TRUE(within) << bytes;
                 EXPECT_EQ(RateOf(quoted, "2026-03-16", "TWD"), 30.348 / 100);
             } catch (const RatesFileError& error) {
@@ -202,7 +214,8 @@ TEST(SourceFilesTest, RefusesARateThatUnderflowsAndErasesNothing) {
         RateHistory quoted;
         rates::testing_support::LoadSourceBytes(c.source, c.earlier, "earlier", quoted);
         const double before = RateOf(quoted, "2026-03-16", c.code);
-        EXPECT_THROW(rates::testing_support::LoadSourceBytes(c.source, c.later, "later", quoted), RatesFileError)
+        EXPECT_THROW(rates::testing_support::LoadSourceBytes(c.source, c.later, "later", quoted),
+                     RatesFileError)
             << c.later.substr(0, 120);
         EXPECT_EQ(RateOf(quoted, "2026-03-16", c.code), before) << c.later.substr(0, 120);
     }
@@ -212,14 +225,15 @@ TEST(SourceFilesTest, RefusesARateThatUnderflowsAndErasesNothing) {
 TEST(SourceFilesTest, LeavesOutARatePerEuroThatUnderflows) {
     RateHistory quoted;
     rates::testing_support::LoadSourceBytes(testing_support::NorgesBank(),
-                    "BASE_CUR,QUOTE_CUR,UNIT_MULT,TIME_PERIOD,OBS_VALUE\n"
-                    "EUR,NOK,0,2026-03-16,0." +
-                        std::string(299, '0') +
-                        "1\n"
-                        "TWD,NOK,0,2026-03-16,99999999999\n"
-                        "USD,NOK,0,2026-03-16,1\n",
-                    "the file", quoted);
-    const RateHistory perEuro = rates::testing_support::PerEuroOf(testing_support::NorgesBank(), quoted);
+                                            "BASE_CUR,QUOTE_CUR,UNIT_MULT,TIME_PERIOD,OBS_VALUE\n"
+                                            "EUR,NOK,0,2026-03-16,0." +
+                                                std::string(299, '0') +
+                                                "1\n"
+                                                "TWD,NOK,0,2026-03-16,99999999999\n"
+                                                "USD,NOK,0,2026-03-16,1\n",
+                                            "the file", quoted);
+    const RateHistory perEuro =
+        rates::testing_support::PerEuroOf(testing_support::NorgesBank(), quoted);
     const PerEuroRates day = *perEuro.RatesOn("2026-03-16");
     EXPECT_FALSE(day.contains("TWD"));
     EXPECT_EQ(day.at("USD"), 1e-300);
@@ -242,7 +256,8 @@ TEST(SourceFilesTest, RefusesAFileWithItsNameAndChangesNothing) {
     };
     for (const auto& c : cases) {
         RateHistory quoted;
-        rates::testing_support::LoadSourceFile(testing_support::Ecb(), FixturePath("eurofxref-daily.xml"), quoted);
+        rates::testing_support::LoadSourceFile(testing_support::Ecb(),
+                                               FixturePath("eurofxref-daily.xml"), quoted);
         try {
             rates::testing_support::LoadSourceBytes(c.source, c.bytes, "the file", quoted);
             ADD_FAILURE() << "taken: " << c.bytes.substr(0, 80);
@@ -253,7 +268,8 @@ TEST(SourceFilesTest, RefusesAFileWithItsNameAndChangesNothing) {
         EXPECT_EQ(quoted.Codes().size(), 29u);
     }
     RateHistory quoted;
-    EXPECT_THROW(rates::testing_support::LoadSourceFile(testing_support::NorgesBank(), FixturePath("no-such-file.csv"), quoted),
+    EXPECT_THROW(rates::testing_support::LoadSourceFile(testing_support::NorgesBank(),
+                                                        FixturePath("no-such-file.csv"), quoted),
                  RatesFileError);
 }
 

@@ -78,8 +78,8 @@ class RateBook {
                   std::string_view code, const std::string& earliest);
     // Takes a pegged currency from its anchor, the anchor first when it is
     // pegged too; `depth` bounds a chain that would go round.
-    void TakePeg(const SourceHistories& sources, const CurrencyPeg& peg, const std::string& earliest,
-                 std::size_t depth);
+    void TakePeg(const SourceHistories& sources, const CurrencyPeg& peg,
+                 const std::string& earliest, std::size_t depth);
 
     std::string date_;
     PerEuroRates perEuro_;

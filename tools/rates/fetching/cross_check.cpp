@@ -34,8 +34,7 @@ std::string Named(const std::vector<OtherRate>& rates) {
         if (!named.empty()) {
             named += " and ";
         }
-        named += std::string(other.name) + "'s " + SixFigures(other.rate) + " of " +
-                 other.date;
+        named += std::string(other.name) + "'s " + SixFigures(other.rate) + " of " + other.date;
     }
     return named;
 }
@@ -71,8 +70,8 @@ std::vector<OtherRate> OthersOf(RatesSource source, const std::string& code, con
         }
         if (const std::optional<DatedRate> theirs =
                 other->RateOnOrBefore(code, day, DaysBefore(day, kRateWindowDays))) {
-            found.push_back(
-                {theirSource, theirs->rate, theirs->date, DaysBetween(theirs->date, day), facts.name});
+            found.push_back({theirSource, theirs->rate, theirs->date,
+                             DaysBetween(theirs->date, day), facts.name});
         }
     }
     return found;
@@ -147,7 +146,8 @@ std::optional<LeftOutRate> ScaleLeftOut(RatesSource source, const std::string& d
         return std::abs(a->Apart() - scale) < std::abs(b->Apart() - scale);
     });
     return LeftOutRate{
-        source, day, median->code, true, median->rate, Named(median->others), std::exp(allowed), {}};
+        source, day, median->code, true, median->rate, Named(median->others), std::exp(allowed),
+        {}};
 }
 
 // A shared row judged against the other sources': what stands apart.
@@ -157,8 +157,14 @@ void JudgeSharedRow(RatesSource source, std::string_view name, const std::string
     const std::string median =
         row.others.size() == 1 ? "" : "the median " + SixFigures(std::exp(row.reference)) + " of ";
     if (std::abs(row.Apart()) > allowed) {
-        leftOut.push_back({source, day, row.code, false, row.rate, median + Named(row.others),
-                           std::exp(allowed), {}});
+        leftOut.push_back({source,
+                           day,
+                           row.code,
+                           false,
+                           row.rate,
+                           median + Named(row.others),
+                           std::exp(allowed),
+                           {}});
         return;
     }
     if (row.others.size() < 2) {
@@ -170,8 +176,14 @@ void JudgeSharedRow(RatesSource source, std::string_view name, const std::string
     all.push_back({source, row.rate, day, 0, name});
     for (const OtherRate& other : row.others) {
         if (other.daysBetween == 0 && std::abs(std::log(other.rate) - row.reference) > allowed) {
-            leftOut.push_back({other.source, day, row.code, false, other.rate, median + Named(all),
-                               std::exp(allowed), {}});
+            leftOut.push_back({other.source,
+                               day,
+                               row.code,
+                               false,
+                               other.rate,
+                               median + Named(all),
+                               std::exp(allowed),
+                               {}});
         }
     }
 }
@@ -207,9 +219,14 @@ void JudgeOwnRow(RatesSource source, const std::string& day, const Row& row,
     const double allowed = std::log(kMaxRowApart);
     if (std::abs(std::log(row.rate) - median) > allowed) {
         leftOut.push_back(
-            {source, day, row.code, false, row.rate,
+            {source,
+             day,
+             row.code,
+             false,
+             row.rate,
              "its own median " + SixFigures(std::exp(median)) + " of " + first + " to " + last,
-             kMaxRowApart, {}});
+             kMaxRowApart,
+             {}});
     }
 }
 

@@ -58,8 +58,7 @@ std::optional<std::string> RefusalOf(const RateHistory& fetched, const ServedRat
 }
 
 std::optional<std::string> UnpublishedDayOf(const RateHistory& fetched,
-                                            const RatesSourceFacts& facts,
-                                            std::string_view today) {
+                                            const RatesSourceFacts& facts, std::string_view today) {
     if (fetched.Empty()) {
         return std::nullopt;
     }
@@ -67,9 +66,8 @@ std::optional<std::string> UnpublishedDayOf(const RateHistory& fetched,
     if (fetched.NewestDate() <= latest) {
         return std::nullopt;
     }
-    return "its day " + fetched.NewestDate() + " is later than " +
-           std::string(facts.name) + " can have published by " + std::string(today) +
-           " (" + latest + " at the latest)";
+    return "its day " + fetched.NewestDate() + " is later than " + std::string(facts.name) +
+           " can have published by " + std::string(today) + " (" + latest + " at the latest)";
 }
 
 std::optional<std::string> PieceRefusalOf(const RateHistory& fetched, std::string_view from,

@@ -24,8 +24,7 @@ std::optional<std::string> RefusalOf(const RateHistory& fetched, const ServedRat
 // UTC is `today`: its newest day is later than the source can have
 // published (LatestPublishableDay). Nothing when it may.
 std::optional<std::string> UnpublishedDayOf(const RateHistory& fetched,
-                                            const RatesSourceFacts& facts,
-                                            std::string_view today);
+                                            const RatesSourceFacts& facts, std::string_view today);
 
 // Why a history piece asked for the days `from` to `to` must not be taken:
 // a day outside them (a source that answered with another file, which saved

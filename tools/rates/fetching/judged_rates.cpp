@@ -18,7 +18,11 @@ std::shared_ptr<const RateHistory> Merged(const RateHistory* held, const RateHis
 JudgedRates JudgeFetched(RatesSource source, const RateHistory& fetched, const RateHistory* held,
                          const SourceHistories& perEuro, const SourceHistories& quoted) {
     const SourceOrder& order = perEuro.Order();
-    JudgedRates judged{{}, {}, {}, {}, SourceHistories(perEuro.SharedOrder()),
+    JudgedRates judged{{},
+                       {},
+                       {},
+                       {},
+                       SourceHistories(perEuro.SharedOrder()),
                        SourceHistories(perEuro.SharedOrder())};
     judged.merged = Merged(held, fetched);
     judged.perEuro = PerEuroHistory(order.FactsOf(source), judged.merged);

@@ -119,7 +119,7 @@ void RatesKeeper::Reload(const std::function<KeptRates()>& load) {
         shared_->log(fresh.served->Summary());
     } catch (const std::exception& error) {
         shared_->log("cannot reload the rates: " + std::string(error.what()) + "; still serving " +
-                   shared_->current()->NewestDate());
+                     shared_->current()->NewestDate());
     }
 }
 

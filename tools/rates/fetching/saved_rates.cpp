@@ -67,7 +67,8 @@ bool IsLineText(std::string_view text) {
 
 }  // namespace
 
-std::vector<SavedFile> SavedFilesOf(const std::filesystem::path& directory, const RatesSourceAdapter& source) {
+std::vector<SavedFile> SavedFilesOf(const std::filesystem::path& directory,
+                                    const RatesSourceAdapter& source) {
     std::vector<SavedFile> daily;
     std::vector<SavedFile> pieces;
     std::error_code error;
@@ -107,12 +108,14 @@ std::vector<std::filesystem::path> SavedRatesFiles(const std::filesystem::path& 
     return files;
 }
 
-std::string SavedRatesName(std::string_view bytes, const std::string& date, const RatesSourceAdapter& source) {
+std::string SavedRatesName(std::string_view bytes, const std::string& date,
+                           const RatesSourceAdapter& source) {
     return source.SavedPrefix() + date + source.SavedForm(bytes);
 }
 
-std::string SavedPieceName(std::string_view bytes, const RatesSourceAdapter& source, const std::string& series,
-                           const std::string& from, const std::string& to) {
+std::string SavedPieceName(std::string_view bytes, const RatesSourceAdapter& source,
+                           const std::string& series, const std::string& from,
+                           const std::string& to) {
     const std::string named = series.empty() ? "" : series + "-";
     return source.SavedPrefix() + named + from + "-" + to + source.SavedForm(bytes);
 }
@@ -141,8 +144,7 @@ bool IsSavedRatesName(std::string_view name, const SourceRegistry& registry) {
 
 bool IsValidatorsName(std::string_view name, const SourceRegistry& registry) {
     return std::any_of(registry.All().begin(), registry.All().end(), [&](RatesSource source) {
-        return registry[source].Facts().official &&
-               name == registry[source].ValidatorsFileName();
+        return registry[source].Facts().official && name == registry[source].ValidatorsFileName();
     });
 }
 

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "tools/rates/book/rate_sources.h"
+#include "tools/rates/fetching/rates_fetcher.h"
 #include "tools/rates/sources/rates_source.h"
 #include "tools/rates/sources/source_registry.h"
-#include "tools/rates/fetching/rates_fetcher.h"
 
 namespace rates {
 
@@ -61,8 +61,7 @@ std::vector<std::filesystem::path> SavedRatesFiles(const std::filesystem::path& 
 
 // Whether `name` is that of a saved file of any official source of
 // `registry`, daily or a piece.
-bool IsSavedRatesName(std::string_view name,
-                      const SourceRegistry& registry = *ServiceRegistry());
+bool IsSavedRatesName(std::string_view name, const SourceRegistry& registry = *ServiceRegistry());
 // Whether `name` is that of an official source's validators file.
 bool IsValidatorsName(std::string_view name, const SourceRegistry& registry = *ServiceRegistry());
 
@@ -71,8 +70,8 @@ std::string SavedRatesName(std::string_view bytes, const std::string& date,
                            const RatesSourceAdapter& source);
 // The name of a history piece of `source` covering `from` to `to`.
 std::string SavedPieceName(std::string_view bytes, const RatesSourceAdapter& source,
-                           const std::string& series,
-                           const std::string& from, const std::string& to);
+                           const std::string& series, const std::string& from,
+                           const std::string& to);
 
 // Saves `bytes` as the daily file of `date`, whole or not at all (the
 // directory is made when missing), and gives its path. Throws std::runtime_error.

@@ -303,8 +303,8 @@ class SourceKeeper {
             if (!Save(file.save, file.what)) {
                 return false;
             }
-            shared_.log("saved the " + std::string(adapter_.Facts().name) + " rates of " + file.what +
-                      " after all");
+            shared_.log("saved the " + std::string(adapter_.Facts().name) + " rates of " +
+                        file.what + " after all");
             covered_.push_back(file.covers);
             return true;
         });
@@ -324,7 +324,7 @@ class SourceKeeper {
             return true;
         } catch (const std::exception& error) {
             shared_.log("cannot save the " + std::string(adapter_.Facts().name) + " rates of " +
-                      what + ": " + error.what());
+                        what + ": " + error.what());
             return false;
         }
     }
@@ -405,7 +405,8 @@ class SourceKeeper {
         for (SavedFile& kept : unsaved_.Covers()) {
             covered.push_back(std::move(kept));
         }
-        for (HistoryPiece& piece : LackingPieces(adapter_.HistorySeries(), covered, from, held->NewestDate())) {
+        for (HistoryPiece& piece :
+             LackingPieces(adapter_.HistorySeries(), covered, from, held->NewestDate())) {
             pieces_.push_back(std::move(piece));
         }
     }

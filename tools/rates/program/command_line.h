@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
-#include "tools/rates/sources/source_registry.h"
 #include "tools/rates/server/listen_address.h"
+#include "tools/rates/sources/source_registry.h"
 
 namespace rates {
 

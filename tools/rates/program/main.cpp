@@ -189,7 +189,7 @@ rates::ServerSettings Settings(const rates::Options& options) {
                                              ? openFiles - rates::kReservedDescriptors
                                              : rates::kReservedDescriptors;
         LogLine("the open-file limit of " + std::to_string(openFiles) + " allows " +
-            std::to_string(settings.limits.maxConnections) + " connections at once");
+                std::to_string(settings.limits.maxConnections) + " connections at once");
     }
     return settings;
 }
@@ -203,8 +203,8 @@ int StopWindowless() {
             LogLine("the windowless service has stopped");
             return 0;
         case rates::StopOutcome::StillRunning:
-            LogLine("the windowless service did not stop within " + std::to_string(kStopWait.count()) +
-                " s");
+            LogLine("the windowless service did not stop within " +
+                    std::to_string(kStopWait.count()) + " s");
             return kExitFailure;
     }
     return kExitFailure;
@@ -222,7 +222,7 @@ std::unique_ptr<rates::DataDirectoryLock> LockForFetching(const std::filesystem:
     auto lock = std::make_unique<rates::DataDirectoryLock>(directory);
     for (const std::string& name : rates::RemovePartialFiles(directory)) {
         LogLine("removed " + rates::DisplayName(directory / name) +
-            ", left half-written by an earlier run");
+                ", left half-written by an earlier run");
     }
     return lock;
 }
@@ -293,8 +293,8 @@ int Serve(const rates::Options& options) {
     const std::unique_ptr<rates::DataDirectoryFollower> following = std::move(follower);
     if (following) {
         LogLine("following " + rates::DisplayName(following->Directory()) +
-            ": files saved there are taken up within " +
-            std::to_string(rates::kFollowInterval.count() / 1000) + " s");
+                ": files saved there are taken up within " +
+                std::to_string(rates::kFollowInterval.count() / 1000) + " s");
         following->Start([&keeper, &load] { keeper.Reload(load); });
     }
     server.Run();

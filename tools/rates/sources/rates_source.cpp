@@ -17,8 +17,7 @@ std::string RatesSourceAdapter::ValidatorsFileName() const {
     return std::string(Facts().name) + "-validators.txt";
 }
 
-std::string RatesSourceAdapter::DailyAddress(const std::string& address,
-                                             const std::string&) const {
+std::string RatesSourceAdapter::DailyAddress(const std::string& address, const std::string&) const {
     return address;
 }
 
@@ -44,8 +43,8 @@ std::string PackedOrNot(std::string_view bytes, std::string_view form) {
 }
 
 bool IsFormPackedOrNot(std::string_view saved, std::string_view form) {
-    return saved.starts_with(form) && (saved.size() == form.size() ||
-                                       saved.substr(form.size()) == ".gz");
+    return saved.starts_with(form) &&
+           (saved.size() == form.size() || saved.substr(form.size()) == ".gz");
 }
 
 std::string WithQuery(const std::string& address, const std::string& query) {

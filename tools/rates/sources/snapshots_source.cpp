@@ -39,9 +39,7 @@ class SnapshotsSource : public RatesSourceAdapter {
         return IsFormPackedOrNot(form, ".csv");
     }
 
-    std::optional<std::string_view> ShippedFile() const override {
-        return kShippedSnapshotsFile;
-    }
+    std::optional<std::string_view> ShippedFile() const override { return kShippedSnapshotsFile; }
 };
 
 }  // namespace
