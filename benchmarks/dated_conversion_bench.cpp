@@ -14,8 +14,8 @@
 #include "tools/rates/book/rate_history.h"
 #include "tools/rates/book/served_rates.h"
 #include "tools/rates/sources/rates_file.h"
-#include "tools/rates/sources/source_registry.h"
 #include "tools/rates/sources/source_files.h"
+#include "tools/rates/sources/source_registry.h"
 
 namespace bench {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "fuzz/rates/rates_fuzz_checks.h"
-#include "tools/rates/sources/rates_file.h"
 #include "tools/rates/sources/bank_of_russia_source.h"
+#include "tools/rates/sources/rates_file.h"
 
 namespace {
 
@@ -43,8 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::size_t cut : fuzzing::CutsOf(text->size())) {
         if (const std::optional<rates::RateHistory> part = Read(text->substr(0, cut))) {
             fuzzing::RequireWithin(*part, *whole);
-            fuzzing::RequireWithin(Source().PerEuro(*part),
-                                   Source().PerEuro(*whole));
+            fuzzing::RequireWithin(Source().PerEuro(*part), Source().PerEuro(*whole));
         }
     }
     return 0;

@@ -1,7 +1,7 @@
 // Norges Bank's CSV (format=csvdata, or the semicolon form), packed with gzip or not, through
-// its source's reader, and the rates taken turned into units per euro. A refusal is fine; a crash, a
-// sanitizer report, another exception or an unsound rate, quoted or per euro, is a finding, and so
-// is a rate that a cut of the text gives and the whole text does not, or the text read otherwise
+// its source's reader, and the rates taken turned into units per euro. A refusal is fine; a crash,
+// a sanitizer report, another exception or an unsound rate, quoted or per euro, is a finding, and
+// so is a rate that a cut of the text gives and the whole text does not, or the text read otherwise
 // in two pieces than whole.
 #include <cstddef>
 #include <cstdint>
@@ -12,8 +12,8 @@
 
 #include "fuzz/rates/rates_fuzz_checks.h"
 #include "tools/rates/sources/norges_bank_reader.h"
-#include "tools/rates/sources/rates_file.h"
 #include "tools/rates/sources/norges_bank_source.h"
+#include "tools/rates/sources/rates_file.h"
 
 namespace {
 
@@ -78,8 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (whole) {
             if (const std::optional<rates::RateHistory> part = Read(text->substr(0, cut))) {
                 fuzzing::RequireWithin(*part, *whole);
-                fuzzing::RequireWithin(Source().PerEuro(*part),
-                                       Source().PerEuro(*whole));
+                fuzzing::RequireWithin(Source().PerEuro(*part), Source().PerEuro(*whole));
             }
         }
         RequireSameReadings(ReadInPieces(*text, cut), inOne);
