@@ -11,8 +11,8 @@
 namespace rates {
 
 inline constexpr std::string_view kShippedRatesFile = "eurofxref-hist.csv.gz";
-// The aggregated snapshots shipped beside it (RatesSource::Snapshots), read
-// with LoadSourceFile: only for what no central bank has near the day.
+// The aggregated snapshots shipped beside it, the snapshots source's file
+// (snapshots_source.h): only for what no central bank has near the day.
 inline constexpr std::string_view kShippedSnapshotsFile = "currency-snapshots.csv.gz";
 inline constexpr std::string_view kDownloadedRatesFile = "eurofxref-daily.xml";
 
