@@ -16,11 +16,19 @@ as it is. The image is built from the repository on that base, then:
   serves, the follower answers /healthz and a conversion with it, and takes
   a newer day when the source has one;
 - the health check helper answers 0 for a live port and 1 for a dead one;
-- `podman stop` ends both with status 0.
+- `podman stop` ends both with status 0;
+- deploy/kubernetes/vantelle-rates.yaml, played by `podman kube play` with
+  this run's names and image, each pod on its own loopback (podman maps no
+  ports there, and runs httpGet probes with a curl the image lacks, so the
+  ports and probes are left to the parsing check in tests/deploy): its
+  Deployments start their replicas on the one claim, each answers the
+  health check as the image's user, the followers with the data directory
+  read-only.
 
 Every name (image tag, containers, volumes) is unique to the run, and all of
 them go at the end, also on failure, but for the base image. Skips, with
-one line, where podman or mmdebstrap is missing or podman cannot work here.
+one line, where podman, mmdebstrap or Python's yaml module is missing or
+podman cannot work here.
 
     container_test.py REPOSITORY FIXTURE
 """
@@ -41,6 +49,11 @@ import sys
 import tempfile
 import threading
 import time
+
+try:
+    import yaml
+except ImportError:
+    yaml = None
 
 SKIP = 77
 FIXTURE_DAY = "2026-05-28"
@@ -353,6 +366,64 @@ def fetcher_and_follower(image, fixture, scratch, run, cleanups):
     say("podman stop ended both with status 0")
 
 
+def kube_play(repository, image, scratch, run, cleanups):
+    """The Kubernetes file with this run's names and image, in podman's pods."""
+    with open(os.path.join(repository, "deploy/kubernetes/vantelle-rates.yaml"),
+              encoding="utf-8") as source:
+        documents = [d for d in yaml.safe_load_all(source) if d is not None]
+    played = []
+    claims = {}
+    for document in documents:
+        if document["kind"] == "PersistentVolumeClaim":
+            claims[document["metadata"]["name"]] = document["metadata"]["name"] + "-" + run
+            document["metadata"]["name"] += "-" + run
+            played.append(document)
+    replicas = {}
+    for document in documents:
+        if document["kind"] != "Deployment":
+            continue
+        document["metadata"]["name"] += "-" + run
+        spec = document["spec"]["template"]["spec"]
+        for volume in spec.get("volumes", []):
+            claim = volume["persistentVolumeClaim"]
+            claim["claimName"] = claims[claim["claimName"]]
+        for container in spec["containers"]:
+            container["image"] = image
+            container.pop("ports", None)
+            container.pop("readinessProbe", None)
+            container.pop("livenessProbe", None)
+            # No pod here reaches any source; the fetcher asks none.
+            if "--follow" not in container.get("args", []):
+                container["args"] = container.get("args", []) + ["--source", "none"]
+        replicas[document["metadata"]["name"]] = (document["spec"].get("replicas", 1), spec)
+        played.append(document)
+    path = os.path.join(scratch, "kube.yaml")
+    with open(path, "w", encoding="utf-8") as out:
+        yaml.safe_dump_all(played, out)
+    cleanups.append(functools.partial(podman, "volume", "rm", "--force", *claims.values(),
+                                      check=False))
+    cleanups.append(functools.partial(podman, "kube", "down", path, check=False))
+    podman("kube", "play", "--network", "none", path, timeout=180)
+    for deployment, (count, spec) in replicas.items():
+        container, = spec["containers"]
+        following = "--follow" in container.get("args", [])
+        for number in range(count):
+            name = "%s-pod-%d-%s" % (deployment, number, container["name"])
+            wait_until(name + " to answer its health check", lambda: podman(
+                "exec", name, PROGRAM_DIR + "/vantelle-health-check", check=False).returncode == 0,
+                30)
+            user = podman("exec", name, "/usr/bin/id", "-u").stdout.strip()
+            if user != str(spec["securityContext"]["runAsUser"]):
+                raise Failure("%s runs as user %s" % (name, user))
+            mounts = json.loads(podman("inspect", "--format", "{{json .Mounts}}", name).stdout)
+            data = [m for m in mounts if m["Destination"] == DATA_DIR]
+            if len(data) != 1 or data[0]["Name"] not in claims.values() or (
+                    data[0]["RW"] == following):
+                raise Failure("%s's data directory: %r" % (name, data))
+    say("podman kube play: %s" % ", ".join(
+        "%s × %d" % (name, count) for name, (count, _) in replicas.items()))
+
+
 def dead_port():
     """A loopback port on which, a moment later, nothing listens."""
     with socket.socket() as probe:
@@ -369,6 +440,9 @@ def main():
         if shutil.which(tool) is None:
             print("%s is not installed (scripts/deps.sh): skipped" % tool)
             return SKIP
+    if yaml is None:
+        print("Python's yaml module is not installed (python3-yaml, in scripts/deps.sh): skipped")
+        return SKIP
     if os.geteuid() != 0:
         print("podman's and mmdebstrap's root modes need root: skipped")
         return SKIP
@@ -391,6 +465,7 @@ def main():
         build_image(repository, base, image, scratch)
         check_image(image, run, cleanups)
         fetcher_and_follower(image, fixture, scratch, run, cleanups)
+        kube_play(repository, image, scratch, run, cleanups)
         outcome = 0
     except Skip as skip:
         print("%s: skipped" % skip)
