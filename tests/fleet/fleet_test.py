@@ -59,7 +59,7 @@ CACHE_TAKE_UP = 70.0
 AFTER_REFUSAL = 32.0
 # The cache holds its first answers this long before every instance goes,
 # so that the answers of the newest rates expire while none answers.
-BEFORE_OUTAGE = 12.0
+BEFORE_OUTAGE = 15.0
 OUTAGE = 20.0
 # nginx leaves out an instance that failed for this long (fail_timeout).
 LEFT_OUT = 5.5
@@ -67,7 +67,7 @@ LEFT_OUT = 5.5
 DEADLINE = 160.0
 LOAD_CONNECTIONS = 4
 # Between two requests of a connection: a steady load, not a flood.
-LOAD_PAUSE = 0.005
+LOAD_PAUSE = 0.01
 MIN_REQUESTS = 2000
 MEMBERS = ["date", "time", "fromCurrency", "amount", "toCurrency", "currency", "convertedamount"]
 # (from, to, amount, date or None): default and dated conversions mixed.
@@ -118,6 +118,17 @@ def http_get(port, target, timeout=5.0):
         connection.request("GET", target)
         reply = connection.getresponse()
         return reply.status, reply.read().decode("utf-8")
+    finally:
+        connection.close()
+
+
+def cache_control(port, target):
+    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=5.0)
+    try:
+        connection.request("GET", target)
+        reply = connection.getresponse()
+        reply.read()
+        return reply.getheader("Cache-Control")
     finally:
         connection.close()
 
@@ -578,6 +589,12 @@ def fleet(program, deployed, fixture, norges_fixture, scratch):
 
     wait_until("every instance to serve " + OLD_DAY, lambda: all_serve(OLD_DAY), 20)
     say("every instance serves " + OLD_DAY)
+    # The cache keeps only what the service says it may.
+    keeping = cache_control(fetcher.port, "/microservice/currency?fromCurrency=CNY&toCurrency=USD"
+                            "&amount=100")
+    if keeping is None or "max-age=" not in keeping:
+        raise Failure("the service's answers say nothing of caching (Cache-Control %r): "
+                      "the cache cannot hold them" % keeping)
     nginx_port, cache = start_nginx(deployed, scratch, instances)
 
     load = Load(nginx_port)
