@@ -243,10 +243,10 @@ TEST(PublicationScheduleTest, DaysBetweenAndAfterTheFileGetOnlySlowLooks) {
     const Simulated ahead = Simulate(week);
     EXPECT_LE(LooksOn(ahead, kBankOfRussiaPublication, 2026y / January / 12), 8);
     EXPECT_LE(LooksOn(ahead, kBankOfRussiaPublication, 2026y / January / 13), 8);
-    EXPECT_LE(ahead.firstHeld.at("2026-01-15") -
-                  (PublicationOn(kBankOfRussiaPublication, sys_days(2026y / January / 14)) +
-                   minutes(2)),
-              minutes(5));
+    EXPECT_LE(
+        ahead.firstHeld.at("2026-01-15") -
+            (PublicationOn(kBankOfRussiaPublication, sys_days(2026y / January / 14)) + minutes(2)),
+        minutes(5));
 }
 
 TEST(PublicationScheduleTest, AFailedLookIsRetriedByTheBackoffNeverLaterThanTheSchedule) {

@@ -50,8 +50,7 @@ bool HasCome(const PublicationFacts& facts, sys_days day, std::string_view newes
 // The look the schedule gives after a look at `now`.
 system_clock::time_point ScheduledLook(const PublicationFacts& facts, system_clock::time_point now,
                                        std::string_view newestHeld) {
-    const sys_days today =
-        std::chrono::floor<days>(now + UtcOffsetAt(facts, now));
+    const sys_days today = std::chrono::floor<days>(now + UtcOffsetAt(facts, now));
     // The latest publication time reached: looked at often until its file
     // has come, or until the fast looks have run out.
     for (int back = 0; back <= kDaysBack; ++back) {

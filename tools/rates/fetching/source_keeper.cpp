@@ -130,8 +130,8 @@ class SourceKeeper {
         if (!dailyDueByClock_) {
             return dailyDue_;
         }
-        return Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                  *dailyDueByClock_ - core_.settings.clock());
+        return Clock::now() + std::chrono::duration_cast<Clock::duration>(*dailyDueByClock_ -
+                                                                          core_.settings.clock());
     }
 
     // Plans the next look at the daily file after one that `taken` tells of:
