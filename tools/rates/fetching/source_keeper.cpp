@@ -1,6 +1,7 @@
-// One source's fetching: its daily file on the refresh schedule, and the
-// pieces of history it lacks one after another in between, each with a
-// backoff of its own, so that a failing fill never holds up the daily file.
+// One source's fetching: its daily file by its publication schedule (or
+// every refresh interval), and the pieces of history it lacks one after
+// another in between, each with a backoff of its own, so that a failing
+// fill never holds up the daily file.
 #include <algorithm>
 #include <deque>
 #include <exception>
@@ -11,6 +12,7 @@
 #include "tools/rates/fetching/history_fill.h"
 #include "tools/rates/fetching/judged_rates.h"
 #include "tools/rates/fetching/keeper_core.h"
+#include "tools/rates/fetching/publication_schedule.h"
 #include "tools/rates/fetching/saved_rates.h"
 #include "tools/rates/fetching/source_requests.h"
 #include "tools/rates/fetching/unsaved_files.h"
@@ -42,6 +44,7 @@ class SourceKeeper {
           core_(*core),
           fetcher_(*fetcher),
           address_(core->settings.addresses[IndexOf(source)]),
+          publication_(core->settings.publications[IndexOf(source)]),
           daily_(core->settings.interval),
           fill_(core->settings.interval),
           unsaved_(std::min<std::chrono::milliseconds>(core->settings.interval, kMaxSaveRetry)) {}
@@ -49,34 +52,31 @@ class SourceKeeper {
     void Run() {
         std::unique_lock lock(core_.mutex);
         LoadSaved();
-        Clock::time_point dailyDue = Clock::now();
         std::optional<Clock::time_point> fillDue;
         while (!core_.stopping) {
-            Clock::time_point due = fillDue ? std::min(dailyDue, *fillDue) : dailyDue;
+            Clock::time_point due = fillDue ? std::min(DailyDue(), *fillDue) : DailyDue();
             if (const std::optional<Clock::time_point> saveDue = unsaved_.Due()) {
                 due = std::min(due, *saveDue);
             }
+            due = std::min(due, Clock::now() + core_.settings.clockRecheck);
             if (core_.wake.wait_until(lock, due, [this] { return core_.stopping; })) {
                 break;
             }
             if (unsaved_.Due() && Clock::now() >= *unsaved_.Due()) {
                 SaveUnsaved();
-            } else if (Clock::now() >= dailyDue) {
+            } else if (DailyIsDue()) {
                 const bool taken = FetchDaily(lock);
                 if (core_.stopping) {
                     break;
                 }
+                PlanDaily(taken);
                 if (taken) {
-                    dailyDue = Clock::now() + core_.settings.interval;
-                    daily_.Reset();
                     PlanFill();
                     if (!pieces_.empty() && !fillDue) {
                         fillDue = Clock::now();
                     }
-                } else {
-                    dailyDue = Clock::now() + daily_.Take();
                 }
-            } else {
+            } else if (fillDue && Clock::now() >= *fillDue) {
                 const bool taken = FetchPiece(lock);
                 if (core_.stopping) {
                     break;
@@ -112,6 +112,53 @@ class SourceKeeper {
     }
 
     const RateHistory* Held() const { return core_.quoted[IndexOf(source_)].get(); }
+
+    std::string HeldNewest() const {
+        const RateHistory* held = Held();
+        return held == nullptr ? std::string() : held->NewestDate();
+    }
+
+    // Whether the daily file is due: by the steady clock every refresh
+    // interval, or by `clock` when the source has publication facts.
+    bool DailyIsDue() const {
+        return dailyDueByClock_ ? core_.settings.clock() >= *dailyDueByClock_
+                                : Clock::now() >= dailyDue_;
+    }
+
+    // When the daily file is due by the steady clock, which the waits go by.
+    Clock::time_point DailyDue() const {
+        if (!dailyDueByClock_) {
+            return dailyDue_;
+        }
+        return Clock::now() + std::chrono::duration_cast<Clock::duration>(*dailyDueByClock_ -
+                                                                          core_.settings.clock());
+    }
+
+    // Plans the next look at the daily file after one that `taken` tells of:
+    // after a failure the backoff's wait, but never later than the
+    // publication facts would have it.
+    void PlanDaily(bool taken) {
+        if (taken) {
+            daily_.Reset();
+        }
+        if (!publication_) {
+            dailyDue_ = Clock::now() + (taken ? core_.settings.interval : daily_.Take());
+            return;
+        }
+        const std::optional<std::chrono::milliseconds> retry =
+            taken ? std::nullopt : std::optional<std::chrono::milliseconds>(daily_.Take());
+        dailyDueByClock_ = NextLook(*publication_, core_.settings.clock(), HeldNewest(), retry);
+    }
+
+    // The wait before the next try after the daily file failed now.
+    std::chrono::milliseconds DailyRetry() const {
+        if (!publication_) {
+            return daily_.Next();
+        }
+        const std::chrono::system_clock::time_point now = core_.settings.clock();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+            NextLook(*publication_, now, HeldNewest(), daily_.Next()) - now);
+    }
 
     // One exchange, with the lock let go meanwhile.
     FetchResult Fetch(std::unique_lock<std::mutex>& lock, const FetchRequest& request) {
@@ -167,7 +214,7 @@ class SourceKeeper {
             case FetchOutcome::Fetched:
                 return TakeDaily(result, request.url);
             case FetchOutcome::Failed:
-                Failed(request.url, result.problem, daily_.Next());
+                Failed(request.url, result.problem, DailyRetry());
                 return false;
         }
         return false;
@@ -401,6 +448,12 @@ class SourceKeeper {
     RatesKeeper::Core& core_;
     RatesFetcher& fetcher_;
     const std::string address_;
+    // Looked at by these when given, else every refresh interval.
+    const std::optional<PublicationFacts> publication_;
+    // When the daily file is due: the first look at once, the later ones
+    // by the steady clock, or by `clock` with publication facts.
+    Clock::time_point dailyDue_ = Clock::now();
+    std::optional<std::chrono::system_clock::time_point> dailyDueByClock_;
     Backoff daily_;
     Backoff fill_;
     SavedValidators validators_;

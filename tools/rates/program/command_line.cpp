@@ -247,7 +247,9 @@ std::string UsageText() {
            "                          bank-of-russia " +
            std::string(kBankOfRussiaAddress) +
            "\n"
-           "  --refresh SECONDS       how often the source is looked at (default 3600)\n"
+           "  --refresh SECONDS       how often a source given another address is looked at\n"
+           "                          (default 3600); at its own, each goes by the time it\n"
+           "                          publishes\n"
            "  --data-dir DIR          where fetched rates are kept and read at start\n"
            "                          (default $XDG_DATA_HOME/vantelle, else\n"
            "                          ~/.local/share/vantelle; %LOCALAPPDATA%\\Vantelle on\n"

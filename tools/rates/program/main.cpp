@@ -21,6 +21,7 @@
 #include "tools/rates/fetching/data_directory_follower.h"
 #include "tools/rates/fetching/durable_file.h"
 #include "tools/rates/fetching/fetched_rates_check.h"
+#include "tools/rates/fetching/publication_schedule.h"
 #include "tools/rates/fetching/rates_fetcher.h"
 #include "tools/rates/fetching/rates_keeper.h"
 #include "tools/rates/fetching/saved_rates.h"
@@ -242,6 +243,16 @@ int Serve(const rates::Options& options) {
     }
     rates::KeeperSettings keeping;
     keeping.addresses = options.sources;
+    // A source at its own address is looked at by its publication facts; one
+    // given another (--source NAME=URL) every --refresh.
+    const std::array<std::string, rates::kRatesSourceCount> defaults =
+        rates::DefaultSourceAddresses();
+    for (std::size_t source = 0; source < rates::kRatesSourceCount; ++source) {
+        if (!options.sources[source].empty() && options.sources[source] == defaults[source]) {
+            keeping.publications[source] =
+                rates::PublicationOf(static_cast<rates::RatesSource>(source));
+        }
+    }
     keeping.interval = options.refresh;
     keeping.dataDirectory = dataDirectory;
     keeping.date = options.date;
