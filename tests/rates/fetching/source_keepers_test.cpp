@@ -27,7 +27,10 @@ using namespace keeper_testing;
 std::string ComparedSources(const RefusedRate& refusal) {
     std::string names;
     for (const ComparedRate& compared : refusal.compared) {
-        names += (names.empty() ? "" : ",") + std::string(FactsOf(compared.source).name);
+        if (!names.empty()) {
+            names += ',';
+        }
+        names += FactsOf(compared.source).name;
     }
     return names;
 }
