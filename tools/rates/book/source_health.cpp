@@ -19,6 +19,16 @@ std::string SourceHealth::LastFailure(RatesSource source) const {
     return failures_[IndexOf(source)];
 }
 
+void SourceHealth::Refused(RatesSource source, RefusedRate refused) {
+    const std::lock_guard lock(mutex_);
+    refusals_[IndexOf(source)] = std::move(refused);
+}
+
+std::optional<RefusedRate> SourceHealth::LastRefusal(RatesSource source) const {
+    const std::lock_guard lock(mutex_);
+    return refusals_[IndexOf(source)];
+}
+
 void SourceHealth::SetUnsaved(RatesSource source, std::vector<std::string> unsaved) {
     const std::lock_guard lock(mutex_);
     unsaved_[IndexOf(source)] = std::move(unsaved);

@@ -41,6 +41,15 @@ std::string Named(const std::vector<OtherRate>& rates) {
     return named;
 }
 
+std::vector<ComparedRate> ComparedOf(const std::vector<OtherRate>& rates) {
+    std::vector<ComparedRate> compared;
+    compared.reserve(rates.size());
+    for (const OtherRate& other : rates) {
+        compared.push_back({other.source, other.rate, other.date});
+    }
+    return compared;
+}
+
 double MedianLogOf(const std::vector<OtherRate>& rates) {
     std::vector<double> logs;
     logs.reserve(rates.size());
@@ -145,8 +154,15 @@ std::optional<LeftOutRate> ScaleLeftOut(RatesSource source, const std::string& d
     const Row* median = *std::min_element(shared.begin(), shared.end(), [&](auto* a, auto* b) {
         return std::abs(a->Apart() - scale) < std::abs(b->Apart() - scale);
     });
-    return LeftOutRate{
-        source, day, median->code, true, median->rate, Named(median->others), std::exp(allowed)};
+    return LeftOutRate{source,
+                       day,
+                       median->code,
+                       true,
+                       median->rate,
+                       Named(median->others),
+                       std::exp(allowed),
+                       std::exp(median->reference),
+                       ComparedOf(median->others)};
 }
 
 // A shared row judged against the other sources': what stands apart.
@@ -157,7 +173,7 @@ void JudgeSharedRow(RatesSource source, const std::string& day, const Row& row,
         row.others.size() == 1 ? "" : "the median " + Figure(std::exp(row.reference)) + " of ";
     if (std::abs(row.Apart()) > allowed) {
         leftOut.push_back({source, day, row.code, false, row.rate, median + Named(row.others),
-                           std::exp(allowed)});
+                           std::exp(allowed), std::exp(row.reference), ComparedOf(row.others)});
         return;
     }
     if (row.others.size() < 2) {
@@ -170,7 +186,7 @@ void JudgeSharedRow(RatesSource source, const std::string& day, const Row& row,
     for (const OtherRate& other : row.others) {
         if (other.daysBetween == 0 && std::abs(std::log(other.rate) - row.reference) > allowed) {
             leftOut.push_back({other.source, day, row.code, false, other.rate, median + Named(all),
-                               std::exp(allowed)});
+                               std::exp(allowed), std::exp(row.reference), ComparedOf(all)});
         }
     }
 }
@@ -182,6 +198,7 @@ void JudgeOwnRow(RatesSource source, const std::string& day, const Row& row,
                  std::vector<LeftOutRate>& leftOut) {
     const std::string earliest = DaysBefore(day, kRateWindowDays);
     std::vector<double> logs;
+    std::vector<ComparedRate> compared;
     std::string first;
     std::string last;
     for (std::optional<std::string> around =
@@ -193,6 +210,7 @@ void JudgeOwnRow(RatesSource source, const std::string& day, const Row& row,
         if (const std::optional<DatedRate> own =
                 perEuro.RateOnOrBefore(row.code, *around, *around)) {
             logs.push_back(std::log(own->rate));
+            compared.push_back({source, own->rate, *around});
             first = *around;
             if (last.empty()) {
                 last = *around;
@@ -205,10 +223,11 @@ void JudgeOwnRow(RatesSource source, const std::string& day, const Row& row,
     const double median = MedianOf(logs);
     const double allowed = std::log(kMaxRowApart);
     if (std::abs(std::log(row.rate) - median) > allowed) {
+        std::reverse(compared.begin(), compared.end());
         leftOut.push_back(
             {source, day, row.code, false, row.rate,
              "its own median " + Figure(std::exp(median)) + " of " + first + " to " + last,
-             kMaxRowApart});
+             kMaxRowApart, std::exp(median), std::move(compared)});
     }
 }
 
@@ -240,6 +259,10 @@ std::string LeftOutRate::Describe() const {
     }
     return name + "'s " + currency + " " + Figure(rate) + " per euro on " + day + ", " +
            comparedWith + ": " + Apart(allowed);
+}
+
+RefusedRate LeftOutRate::Refusal() const {
+    return {day, currency, wholeDay, rate, reference, compared, Describe()};
 }
 
 std::vector<std::string> DaysOf(const RateHistory& history) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <deque>
 #include <exception>
+#include <optional>
 
 #include "tools/rates/fetching/backoff.h"
 #include "tools/rates/fetching/cross_check.h"
@@ -383,6 +384,9 @@ class SourceKeeper {
                 }
             }
             if (ownLeftOut != nullptr && AddsNothing(taken.kept, held)) {
+                // The file is refused whole: what it would take out of the
+                // other sources stays theirs.
+                TellRefusals(taken.leftOut, source_);
                 return Refuse(url, ownLeftOut->Describe());
             }
             for (const RatesSourceFacts& facts : kRatesSourceFacts) {
@@ -402,6 +406,7 @@ class SourceKeeper {
             core_.quoted[IndexOf(source_)] = std::move(taken.merged);
             core_.publish(fresh);
             core_.log(fresh->Summary());
+            TellRefusals(taken.leftOut, std::nullopt);
             if (ownLeftOut == nullptr) {
                 Succeeded();
             } else if (core_.settings.health) {
@@ -410,6 +415,19 @@ class SourceKeeper {
             return true;
         } catch (const std::exception& error) {
             return Refuse(url, error.what());
+        }
+    }
+
+    // Tells the health of each source its last rate left out, of `only` or of any.
+    void TellRefusals(const std::vector<LeftOutRate>& leftOut,
+                      std::optional<RatesSource> only) const {
+        if (!core_.settings.health) {
+            return;
+        }
+        for (const LeftOutRate& rate : leftOut) {
+            if (!only || rate.source == *only) {
+                core_.settings.health->Refused(rate.source, rate.Refusal());
+            }
         }
     }
 
