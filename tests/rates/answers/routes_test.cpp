@@ -33,6 +33,10 @@ TEST(RoutesTest, SendsEachPathToItsAnswer) {
              Case{"GET", "/healthz/x", 404, R"({"errNum":9,)"},
              Case{"POST", "/healthz", 404, R"({"errNum":9,)"},
              Case{"GET", "http://127.0.0.1/healthz", 404, R"({"errNum":9,)"},
+             Case{"GET", "/sources", 200, R"({"sources":[)"},
+             Case{"HEAD", "/sources?probe=1", 200, R"({"sources":[)"},
+             Case{"GET", "/sources/", 404, R"({"errNum":9,)"},
+             Case{"POST", "/sources", 404, R"({"errNum":9,)"},
          }) {
         const HttpAnswer answer = AnswerRequest(c.method, c.target, book, "1.02");
         EXPECT_EQ(answer.status, c.status) << c.method << " " << c.target;
@@ -40,6 +44,8 @@ TEST(RoutesTest, SendsEachPathToItsAnswer) {
     }
     EXPECT_EQ(AnswerRequest("GET", "/healthz", book, "1.02").contentType,
               "text/plain; charset=utf-8");
+    EXPECT_EQ(AnswerRequest("GET", "/sources", book, "1.02").contentType,
+              "application/json; charset=utf-8");
 }
 
 TEST(RoutesTest, HealthSaysWhatAnInstanceFollows) {

@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/rates/support/service_sources.h"
@@ -61,6 +63,18 @@ std::vector<DailyRates> Days(const std::vector<std::string>& dates, const PerEur
         days.push_back({date, rates});
     }
     return days;
+}
+
+// The rates a refusal was compared with, as "source rate day".
+std::vector<std::string> ComparedOf(const RefusedRate& refusal) {
+    std::vector<std::string> said;
+    for (const ComparedRate& compared : refusal.compared) {
+        std::ostringstream text;
+        text << testing_support::FactsOf(compared.source).name << " " << compared.rate << " "
+             << compared.day;
+        said.push_back(text.str());
+    }
+    return said;
 }
 
 const std::vector<std::string> kWeek = {"2026-05-21", "2026-05-22", "2026-05-25",
@@ -314,6 +328,61 @@ TEST(CrossCheckTest, NamesTheSourceTheDayTheCurrencyAndBothFigures) {
               "currencies shared, ecb's 1.1617 of 2026-05-28): more than 5 % apart");
     // A source is not checked against itself.
     EXPECT_TRUE(CrossCheck(testing_support::Ecb(), *day, nullptr, DaysOf(*day), others).empty());
+}
+
+// What is left out keeps its figures beside the text: its rate, the one it
+// was judged by, and every rate that went into that with its source and day.
+TEST(CrossCheckTest, KeepsTheFiguresOfWhatIsLeftOut) {
+    SourceHistories others = testing_support::NoHistories();
+    others[testing_support::Ecb()] = HistoryOf({{"2026-05-28", Ecb()}});
+    const std::shared_ptr<const RateHistory> row =
+        HistoryOf({{"2026-05-28", With(Norway(), "USD", 116.2)}});
+    const std::shared_ptr<const RateHistory> day =
+        HistoryOf({{"2026-05-28", Scaled(Norway(), 100)}});
+    for (const auto& [file, wholeDay] : {std::pair{row, false}, std::pair{day, true}}) {
+        SCOPED_TRACE(wholeDay ? "a whole day" : "a row");
+        const std::vector<LeftOutRate> leftOut =
+            CrossCheck(testing_support::NorgesBank(), *file, nullptr, DaysOf(*file), others);
+        ASSERT_EQ(leftOut.size(), 1u);
+        const RefusedRate refusal = leftOut.front().Refusal();
+        EXPECT_EQ(refusal.day, "2026-05-28");
+        EXPECT_EQ(refusal.currency, "USD");
+        EXPECT_EQ(refusal.wholeDay, wholeDay);
+        EXPECT_DOUBLE_EQ(refusal.rate, 116.2);
+        EXPECT_DOUBLE_EQ(refusal.otherRate, 1.1617);
+        EXPECT_EQ(ComparedOf(refusal), std::vector<std::string>{"ecb 1.1617 2026-05-28"});
+        EXPECT_EQ(refusal.text, leftOut.front().Describe());
+    }
+
+    // Another source's rate apart from the median of three.
+    others[testing_support::BankOfRussia()] =
+        HistoryOf({{"2026-05-28", {{"USD", 0.01163}, {"CNY", 7.97}}}});
+    const std::shared_ptr<const RateHistory> norway = HistoryOf({{"2026-05-28", Norway()}});
+    const std::vector<LeftOutRate> theirs =
+        CrossCheck(testing_support::NorgesBank(), *norway, nullptr, DaysOf(*norway), others);
+    ASSERT_EQ(theirs.size(), 1u);
+    EXPECT_EQ(theirs.front().source, testing_support::BankOfRussia());
+    EXPECT_DOUBLE_EQ(theirs.front().Refusal().otherRate, 1.1617);
+    EXPECT_EQ(
+        ComparedOf(theirs.front().Refusal()),
+        (std::vector<std::string>{"ecb 1.1617 2026-05-28", "bank-of-russia 0.01163 2026-05-28",
+                                  "norges-bank 1.162 2026-05-28"}));
+
+    // A currency no other source has, against the source's own days around it.
+    const std::vector<DailyRates> before = {{"2026-05-26", {{"RUB", 90}, {"EGP", 50}}},
+                                            {"2026-05-27", {{"RUB", 90}, {"EGP", 52}}}};
+    const std::shared_ptr<const RateHistory> held = HistoryOf(before);
+    RateHistory russia = *held;
+    russia.Add({{"2026-05-28", {{"RUB", 90}, {"EGP", 510}}}});
+    const std::vector<LeftOutRate> own =
+        CrossCheck(testing_support::BankOfRussia(), russia, held.get(), {"2026-05-28"},
+                   testing_support::NoHistories());
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(own.front().currency, "EGP");
+    EXPECT_NEAR(own.front().Refusal().otherRate, std::sqrt(50.0 * 52.0), 1e-9);
+    EXPECT_EQ(
+        ComparedOf(own.front().Refusal()),
+        (std::vector<std::string>{"bank-of-russia 50 2026-05-26", "bank-of-russia 52 2026-05-27"}));
 }
 
 }  // namespace

@@ -230,7 +230,12 @@ TEST(DataDirectoryFollower, AFailedReloadIsLoggedAndTheFollowingGoesOn) {
     rates::testing_support::SaveRatesFile(directory.Path(), DailyFile(kNextDay), kNextDay);
     ASSERT_TRUE(observed.WaitForReloads(2));
     follower.Stop();
-    const std::vector<std::string> lines = observed.Lines();
+    // A save still flushing at two looks in a row, on a loaded machine, adds
+    // a line of its partial file; only the failed reload's line counts here.
+    std::vector<std::string> lines = observed.Lines();
+    std::erase_if(lines, [](const std::string& line) {
+        return line.find("a file still being written") != std::string::npos;
+    });
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("the disk went away"), std::string::npos);
 }

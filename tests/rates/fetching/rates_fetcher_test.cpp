@@ -1,6 +1,7 @@
-// The system's fetcher and the redirects of a source, against a scripted
-// peer on loopback: at most five of them are followed, and only to http://
-// or https:// addresses. (A hop from https:// down to http:// is refused as
+// The system's fetcher against a scripted peer on loopback: each reply
+// mapped to its outcome, the validators sent, the bound on the body, a
+// cancel, and the redirects of a source: at most five of them are followed,
+// and only to http:// or https:// addresses. (A hop from https:// down to http:// is refused as
 // well; without TLS on loopback, that is not tried here.)
 #include "tools/rates/fetching/rates_fetcher.h"
 
@@ -94,6 +95,115 @@ TEST(RatesFetcherTest, RefusesARedirectToAnotherScheme) {
         EXPECT_EQ(peer.Requests().size(), 1u) << location;
 #endif
     }
+}
+
+// Each reply mapped to its outcome, with the validators sent as asked: a
+// value that would break the request's head is never sent.
+TEST(RatesFetcherTest, SendsTheValidatorsAndMapsEachReply) {
+    const std::string file =
+        "HTTP/1.1 200 OK\r\nETag: \"e1\"\r\n"
+        "Last-Modified: Thu, 28 May 2026 14:00:00 GMT\r\nContent-Length: " +
+        std::to_string(kFile.size()) + "\r\nConnection: close\r\n\r\n" + kFile;
+    struct Case {
+        const char* name;
+        std::string reply;
+        FetchValidators validators;
+        std::size_t maxBytes;
+        FetchOutcome outcome;
+        std::string problem;
+        // In the request's head; "" for nothing to look for.
+        std::string sent;
+        std::string neverSent;
+    };
+    const Case cases[] = {
+        {"a 304 for the validators sent",
+         "HTTP/1.1 304 Not Modified\r\nETag: \"e1\"\r\nConnection: close\r\n\r\n",
+         {"\"e1\"", "Thu, 28 May 2026 14:00:00 GMT"},
+         kMaxDownloadBytes,
+         FetchOutcome::NotModified,
+         "",
+         "If-None-Match: \"e1\"\r\nIf-Modified-Since: Thu, 28 May 2026 14:00:00 GMT\r\n",
+         ""},
+        {"a 200 with validators of its own",
+         file,
+         {},
+         kMaxDownloadBytes,
+         FetchOutcome::Fetched,
+         "",
+         "",
+         "If-"},
+        {"a validator that would add a line",
+         file,
+         {"\"e1\"\r\nX-Injected: 1", ""},
+         kMaxDownloadBytes,
+         FetchOutcome::Fetched,
+         "",
+         "",
+         "X-Injected"},
+        {"another status",
+         "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
+         {},
+         kMaxDownloadBytes,
+         FetchOutcome::Failed,
+         "HTTP status 404",
+         "",
+         ""},
+        {"a body beyond the bound",
+         file,
+         {},
+         kFile.size() - 1,
+         FetchOutcome::Failed,
+         "larger than " + std::to_string(kFile.size() - 1) + " bytes",
+         "",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackPeer peer({{testing_support::Send(c.reply)}});
+        FetchRequest request;
+        request.url = "http://127.0.0.1:" + std::to_string(peer.Port()) + "/daily?x=1";
+        request.validators = c.validators;
+        request.maxBytes = c.maxBytes;
+        const std::atomic<bool> cancelled{false};
+        const FetchResult result = MakeRatesFetcher()->Fetch(request, cancelled);
+        EXPECT_EQ(result.outcome, c.outcome) << result.problem;
+        EXPECT_EQ(result.problem, c.problem);
+        const std::vector<std::string> requests = peer.Requests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_TRUE(requests.front().starts_with("GET /daily?x=1 HTTP/1.1\r\n"))
+            << requests.front();
+        EXPECT_NE(requests.front().find(c.sent), std::string::npos) << requests.front();
+        if (!c.neverSent.empty()) {
+            EXPECT_EQ(requests.front().find(c.neverSent), std::string::npos) << requests.front();
+        }
+        if (c.outcome == FetchOutcome::Fetched) {
+            EXPECT_EQ(result.body, kFile);
+            EXPECT_EQ(result.validators.etag, "\"e1\"");
+            EXPECT_EQ(result.validators.lastModified, "Thu, 28 May 2026 14:00:00 GMT");
+        } else {
+            EXPECT_TRUE(result.body.empty());
+        }
+    }
+}
+
+TEST(RatesFetcherTest, RefusesOtherAddressesAndGivesUpOnceCancelled) {
+    const std::atomic<bool> going{false};
+    for (const char* url : {"ftp://127.0.0.1/eurofxref-daily.xml", ""}) {
+        FetchRequest request;
+        request.url = url;
+        const FetchResult result = MakeRatesFetcher()->Fetch(request, going);
+        EXPECT_EQ(result.outcome, FetchOutcome::Failed) << url;
+        EXPECT_FALSE(result.problem.empty()) << url;
+    }
+    // A peer that never answers: the fetch gives up before it would wait.
+    LoopbackPeer peer({{testing_support::Hang()}});
+    FetchRequest request;
+    request.url = "http://127.0.0.1:" + std::to_string(peer.Port()) + "/daily";
+    const std::atomic<bool> cancelled{true};
+    const FetchResult result = MakeRatesFetcher()->Fetch(request, cancelled);
+    EXPECT_EQ(result.outcome, FetchOutcome::Failed);
+    EXPECT_EQ(result.problem, "given up: the service stops");
+    EXPECT_TRUE(result.body.empty());
 }
 
 }  // namespace

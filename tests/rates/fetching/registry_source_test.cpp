@@ -26,7 +26,6 @@ class TestBankSource : public RatesSourceAdapter {
             .name = "test-bank",
             .publisher = "Test Bank",
             .terms = "made up for a test",
-            .publication = "whenever asked",
             .quoteCurrency = "",
             .firstDay = "1999-01-04",
             .defaultAddress = "",

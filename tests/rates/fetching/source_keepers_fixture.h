@@ -80,6 +80,9 @@ class SourceKeepersTest : public testing::Test {
         if (clock_) {
             settings.clock = clock_;
         }
+        if (adjust_) {
+            adjust_(settings);
+        }
         RatesServer& rates = server.Server();
         return std::make_unique<RatesKeeper>(
             settings, rates.Served()->Sources(), [] { return MakeRatesFetcher(); },
@@ -109,6 +112,8 @@ class SourceKeepersTest : public testing::Test {
     std::shared_ptr<SourceHealth> health_ = std::make_shared<SourceHealth>();
     // The keepers' clock when set; the system's otherwise.
     std::function<std::chrono::system_clock::time_point()> clock_;
+    // Changes the keepers' settings further when set.
+    std::function<void(KeeperSettings&)> adjust_;
 
   private:
     std::mutex publishedMutex_;

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "tests/rates/fetching/source_keepers_fixture.h"
 #include "tests/rates/support/service_sources.h"
@@ -21,6 +23,18 @@ using testing_support::FixtureText;
 using testing_support::LoopbackServer;
 using testing_support::SourceManner;
 using namespace keeper_testing;
+
+// The sources a refused rate was compared with, "ecb,bank-of-russia".
+std::string ComparedSources(const RefusedRate& refusal) {
+    std::string names;
+    for (const ComparedRate& compared : refusal.compared) {
+        if (!names.empty()) {
+            names += ',';
+        }
+        names += testing_support::FactsOf(compared.source).name;
+    }
+    return names;
+}
 
 TEST(HistoryFillTest, FillsWhatTheDataDirectoryLacksInPiecesOfAYear) {
     const auto daily = [](const char* day) { return SavedFile{{}, {}, day, day, false}; };
@@ -177,6 +191,11 @@ TEST_F(SourceKeepersTest, LeavesOutARowFarFromTheOtherSourcesAndServesTheRest) {
             std::string(testing_support::FactsOf(c.source).name) + " 2026-05-28 last failure: ";
         EXPECT_TRUE(testing_support::WaitForHealthLine(server.Port(), line, kPatience))
             << log_.All();
+        const std::optional<RefusedRate> refusal = health_->LastRefusal(c.source);
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(refusal->day + " " + refusal->currency, "2026-05-28 USD");
+        EXPECT_FALSE(refusal->wholeDay);
+        EXPECT_EQ(ComparedSources(*refusal), "ecb");
         std::shared_ptr<const ServedRates> served = server.Server().Served();
         EXPECT_EQ(RateOf(*served, c.source, "USD"), 0);
         EXPECT_GT(RateOf(*served, c.source, c.kept), 0);
@@ -216,6 +235,11 @@ TEST_F(SourceKeepersTest, RefusesAFileWhoseOnlyDayIsLeftOutAndTriesAgain) {
     EXPECT_TRUE(log_.WaitFor("more than 5 % apart; still serving 2026-05-28")) << log_.All();
     EXPECT_EQ(source.WaitForRequests(2).size(), 2u);
     EXPECT_EQ(server.Server().Served(), before);
+    const std::optional<RefusedRate> refusal = health_->LastRefusal(testing_support::NorgesBank());
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->day, "2026-05-28");
+    EXPECT_TRUE(refusal->wholeDay);
+    EXPECT_EQ(ComparedSources(*refusal), "ecb");
     source.Offer(FixtureText("norges-bank-2026-05-28.csv"));
     EXPECT_TRUE(
         testing_support::WaitForHealthLine(server.Port(), "norges-bank 2026-05-28\n", kPatience))

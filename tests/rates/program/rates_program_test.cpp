@@ -305,6 +305,18 @@ TEST(RatesProgramTest, TakesEachSourceAndRefusesAFileAHundredTimesOff) {
     EXPECT_TRUE(testing_support::WaitForHealthLine(
         port, "norges-bank 2026-05-28 last failure: refused " + norwegianAddress, kPatience))
         << testing_support::Get(port, "/healthz").body;
+    // /sources shows the day left out, with a currency and both figures.
+    const std::string sources = testing_support::Get(port, "/sources").body;
+    const std::size_t norwegian = sources.find(R"({"name":"norges-bank",)");
+    ASSERT_NE(norwegian, std::string::npos) << sources;
+    const std::string entry =
+        sources.substr(norwegian, sources.find(R"({"name":"bank-of-russia",)") - norwegian);
+    for (const char* says :
+         {R"("newestDay":"2026-05-28",)", R"("lastRefusal":{"day":"2026-05-29","currency":")",
+          R"("wholeDay":true,"rate":)", R"("comparedWith":[{"source":"ecb","rate":)",
+          R"(,"day":"2026-05-28"}],"text":"norges-bank's whole day 2026-05-29 (its )"}) {
+        EXPECT_NE(entry.find(says), std::string::npos) << says << " in " << entry;
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("after the refusal: ") + c.currency);
         converts(c);

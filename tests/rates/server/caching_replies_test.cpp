@@ -99,6 +99,8 @@ TEST_F(CachingRepliesTest, EachKindOfRequestSaysHowLongCachesMayKeepIt) {
                   kNoStore},
              Case{Request("/healthz"), 200, kNoStore},
              Case{Request("/healthz", "", "HEAD"), 200, kNoStore},
+             Case{Request("/sources"), 200, kNoStore},
+             Case{Request("/sources?probe=1", "", "HEAD"), 200, kNoStore},
              Case{Request("/?qq=Quorrel1.01.20150101"), 200, kPage},
              Case{Request("/?qq=%3Cscript%3E"), 400, kNoStore},
              Case{Request("/nowhere"), 404, kNoStore},

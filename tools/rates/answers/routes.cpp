@@ -5,6 +5,7 @@
 
 #include "tools/rates/answers/conversion_answer.h"
 #include "tools/rates/answers/query_string.h"
+#include "tools/rates/answers/sources_answer.h"
 #include "tools/rates/answers/update_page.h"
 
 namespace rates {
@@ -82,6 +83,9 @@ HttpAnswer AnswerRequest(std::string_view method, std::string_view target,
         }
         if (path == kHealthPath) {
             return AnswerHealthCheck(served);
+        }
+        if (path == kSourcesPath) {
+            return AnswerSources(served);
         }
     }
     return AnswerError({ServiceErrorKind::NotFound, {}, 404});

@@ -1,6 +1,6 @@
 // Which answer a request gets, from its method and target: the conversion
-// endpoint, the update page, the health check, and JSON errors for anything
-// else. The HTTP side (rates_server) only carries the answers.
+// endpoint, the update page, the health check, the sources, and JSON errors
+// for anything else. The HTTP side (rates_server) only carries the answers.
 #pragma once
 
 #include <string_view>
@@ -16,8 +16,9 @@ inline constexpr std::string_view kUpdatePagePath = "/";
 inline constexpr std::string_view kHealthPath = "/healthz";
 inline constexpr std::string_view kTextContentType = "text/plain; charset=utf-8";
 
-// GET and HEAD of the three paths (HEAD gets GET's answer, whose body the
-// server leaves out); 404 for any other method or path.
+// GET and HEAD of the four paths (HEAD gets GET's answer, whose body the
+// server leaves out), the query of the health check and of /sources not
+// looked at; 404 for any other method or path.
 HttpAnswer AnswerRequest(std::string_view method, std::string_view target,
                          const ServedRates& served, std::string_view latestVersion);
 

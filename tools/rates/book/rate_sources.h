@@ -10,11 +10,13 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tools/rates/book/currency_pegs.h"
+#include "tools/rates/book/publication_facts.h"
 #include "tools/rates/book/rate_history.h"
 
 namespace rates {
@@ -35,8 +37,9 @@ struct RatesSourceFacts {
     std::string_view name = {};
     std::string_view publisher = {};
     std::string_view terms = {};
-    // When it publishes, in words.
-    std::string_view publication = {};
+    // When it publishes its daily file; none for a source that is looked at
+    // every refresh interval (or never fetched).
+    std::optional<PublicationFacts> publishes = std::nullopt;
     // The currency of its quoted rates: a unit of each costs that many; empty
     // for a source that quotes units per euro.
     std::string_view quoteCurrency = {};

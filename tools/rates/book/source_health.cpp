@@ -37,6 +37,16 @@ std::string SourceHealth::LastFailure(RatesSource source) const {
     return ValueAt(failures_, source);
 }
 
+void SourceHealth::Refused(RatesSource source, RefusedRate refused) {
+    const std::lock_guard lock(mutex_);
+    PlaceOf(refusals_, source) = std::move(refused);
+}
+
+std::optional<RefusedRate> SourceHealth::LastRefusal(RatesSource source) const {
+    const std::lock_guard lock(mutex_);
+    return ValueAt(refusals_, source);
+}
+
 void SourceHealth::SetUnsaved(RatesSource source, std::vector<std::string> unsaved) {
     const std::lock_guard lock(mutex_);
     PlaceOf(unsaved_, source) = std::move(unsaved);

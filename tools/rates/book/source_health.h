@@ -3,10 +3,12 @@
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tools/rates/book/rate_sources.h"
+#include "tools/rates/book/refused_rate.h"
 
 namespace rates {
 
@@ -17,6 +19,11 @@ class SourceHealth {
     void Succeeded(RatesSource source);
     // Empty when its last fetch went well or none was made.
     std::string LastFailure(RatesSource source) const;
+
+    // The last rate of `source` that the cross-check left out, kept for the
+    // life of the process; nothing when none was.
+    void Refused(RatesSource source, RefusedRate refused);
+    std::optional<RefusedRate> LastRefusal(RatesSource source) const;
 
     // What of `source` is served but not yet saved in the data directory
     // (days, pieces of history), as its keeper names them; empty for all saved.
@@ -32,6 +39,7 @@ class SourceHealth {
     mutable std::mutex mutex_;
     // By the sources' places, as far as any was told.
     std::vector<std::string> failures_;
+    std::vector<std::optional<RefusedRate>> refusals_;
     std::vector<std::vector<std::string>> unsaved_;
     std::string followed_;
 };

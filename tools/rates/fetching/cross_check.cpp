@@ -39,6 +39,15 @@ std::string Named(const std::vector<OtherRate>& rates) {
     return named;
 }
 
+std::vector<ComparedRate> ComparedOf(const std::vector<OtherRate>& rates) {
+    std::vector<ComparedRate> compared;
+    compared.reserve(rates.size());
+    for (const OtherRate& other : rates) {
+        compared.push_back({other.source, other.rate, other.date});
+    }
+    return compared;
+}
+
 double MedianLogOf(const std::vector<OtherRate>& rates) {
     std::vector<double> logs;
     logs.reserve(rates.size());
@@ -145,9 +154,16 @@ std::optional<LeftOutRate> ScaleLeftOut(RatesSource source, const std::string& d
     const Row* median = *std::min_element(shared.begin(), shared.end(), [&](auto* a, auto* b) {
         return std::abs(a->Apart() - scale) < std::abs(b->Apart() - scale);
     });
-    return LeftOutRate{
-        source, day, median->code, true, median->rate, Named(median->others), std::exp(allowed),
-        {}};
+    return LeftOutRate{source,
+                       day,
+                       median->code,
+                       true,
+                       median->rate,
+                       Named(median->others),
+                       std::exp(allowed),
+                       std::exp(median->reference),
+                       ComparedOf(median->others),
+                       {}};
 }
 
 // A shared row judged against the other sources': what stands apart.
@@ -164,6 +180,8 @@ void JudgeSharedRow(RatesSource source, std::string_view name, const std::string
                            row.rate,
                            median + Named(row.others),
                            std::exp(allowed),
+                           std::exp(row.reference),
+                           ComparedOf(row.others),
                            {}});
         return;
     }
@@ -183,6 +201,8 @@ void JudgeSharedRow(RatesSource source, std::string_view name, const std::string
                                other.rate,
                                median + Named(all),
                                std::exp(allowed),
+                               std::exp(row.reference),
+                               ComparedOf(all),
                                {}});
         }
     }
@@ -195,6 +215,7 @@ void JudgeOwnRow(RatesSource source, const std::string& day, const Row& row,
                  std::vector<LeftOutRate>& leftOut) {
     const std::string earliest = DaysBefore(day, kRateWindowDays);
     std::vector<double> logs;
+    std::vector<ComparedRate> compared;
     std::string first;
     std::string last;
     for (std::optional<std::string> around =
@@ -206,6 +227,7 @@ void JudgeOwnRow(RatesSource source, const std::string& day, const Row& row,
         if (const std::optional<DatedRate> own =
                 perEuro.RateOnOrBefore(row.code, *around, *around)) {
             logs.push_back(std::log(own->rate));
+            compared.push_back({source, own->rate, *around});
             first = *around;
             if (last.empty()) {
                 last = *around;
@@ -218,6 +240,7 @@ void JudgeOwnRow(RatesSource source, const std::string& day, const Row& row,
     const double median = MedianOf(logs);
     const double allowed = std::log(kMaxRowApart);
     if (std::abs(std::log(row.rate) - median) > allowed) {
+        std::reverse(compared.begin(), compared.end());
         leftOut.push_back(
             {source,
              day,
@@ -226,6 +249,8 @@ void JudgeOwnRow(RatesSource source, const std::string& day, const Row& row,
              row.rate,
              "its own median " + SixFigures(std::exp(median)) + " of " + first + " to " + last,
              kMaxRowApart,
+             std::exp(median),
+             std::move(compared),
              {}});
     }
 }
@@ -258,6 +283,10 @@ std::string LeftOutRate::Describe() const {
     }
     return name + "'s " + currency + " " + SixFigures(rate) + " per euro on " + day + ", " +
            comparedWith + ": " + Apart(allowed);
+}
+
+RefusedRate LeftOutRate::Refusal() const {
+    return {day, currency, wholeDay, rate, reference, compared, Describe()};
 }
 
 std::vector<std::string> DaysOf(const RateHistory& history) {

@@ -11,6 +11,7 @@
 
 #include "tools/rates/book/rate_history.h"
 #include "tools/rates/book/rate_sources.h"
+#include "tools/rates/book/refused_rate.h"
 
 namespace rates {
 
@@ -53,12 +54,18 @@ struct LeftOutRate {
     std::string comparedWith;
     // How far apart they may be, as the factor allowed.
     double allowed = 0;
+    // The rate it was judged by: the other's, or a median.
+    double reference = 0;
+    // The rates `comparedWith` names.
+    std::vector<ComparedRate> compared;
     // The name of `source`.
     std::string_view sourceName;
 
     // "norges-bank's USD 116.17 per euro on 2026-05-28, ecb's 1.1617 of
     // 2026-05-28: more than 3 times apart"
     std::string Describe() const;
+    // What the health of `source` keeps of it.
+    RefusedRate Refusal() const;
 };
 
 // Judges the rates `perEuro` of `source` (units per euro: what it held with

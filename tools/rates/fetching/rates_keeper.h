@@ -20,6 +20,7 @@
 #include "tools/rates/book/rate_sources.h"
 #include "tools/rates/book/served_rates.h"
 #include "tools/rates/book/source_health.h"
+#include "tools/rates/fetching/publication_schedule.h"
 #include "tools/rates/fetching/rates_fetcher.h"
 #include "tools/rates/sources/source_registry.h"
 
@@ -35,6 +36,9 @@ inline constexpr std::chrono::seconds kFirstRetry{30};
 inline constexpr std::chrono::seconds kMaxSaveRetry{60};
 // A stop waits this long for a fetch in flight, then leaves it behind.
 inline constexpr std::chrono::seconds kStopGrace{2};
+// A wait is cut into pieces of at most this, the clock read again after
+// each (KeeperSettings::clockRecheck).
+inline constexpr std::chrono::seconds kClockRecheck{60};
 
 struct KeeperSettings {
     // The sources kept, in their order.
@@ -43,7 +47,11 @@ struct KeeperSettings {
     // registry; empty or missing for not fetching it. Sources that are not
     // official are never fetched.
     std::vector<std::string> addresses;
+    // How often a source without publication facts is looked at.
     std::chrono::milliseconds interval = kDefaultRefreshInterval;
+    // The publication facts of each source looked at by them (a source at
+    // its own address); none for one looked at every `interval`.
+    std::vector<std::optional<PublicationFacts>> publications;
     // Where fetched files are saved; none for not saving.
     std::optional<std::filesystem::path> dataDirectory;
     // The date served by default (--date); the newest when not given.
@@ -54,10 +62,14 @@ struct KeeperSettings {
     std::shared_ptr<SourceHealth> health;
     // The time now, whose date by UTC bounds the days a source can have
     // published (RatesSourceFacts::daysAheadAtMost) and dates the daily
-    // requests.
+    // requests; by it a source with publication facts is looked at.
     std::function<std::chrono::system_clock::time_point()> clock = [] {
         return std::chrono::system_clock::now();
     };
+    // The longest a wait lasts before `clock` is read again: a clock set
+    // forward, a machine woken from sleep (or a test that drives `clock`)
+    // holds up a look by the clock by no more than this.
+    std::chrono::milliseconds clockRecheck = kClockRecheck;
 };
 
 // Every source's rates as the source quotes them (Norges Bank: kroner per

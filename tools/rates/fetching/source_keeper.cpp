@@ -1,9 +1,11 @@
-// One source's fetching: its daily file on the refresh schedule, and the
-// pieces of history it lacks one after another in between, each with a
-// backoff of its own, so that a failing fill never holds up the daily file.
+// One source's fetching: its daily file by its publication schedule (or
+// every refresh interval), and the pieces of history it lacks one after
+// another in between, each with a backoff of its own, so that a failing
+// fill never holds up the daily file.
 #include <algorithm>
 #include <deque>
 #include <exception>
+#include <optional>
 
 #include "tools/rates/fetching/backoff.h"
 #include "tools/rates/fetching/cross_check.h"
@@ -11,6 +13,7 @@
 #include "tools/rates/fetching/history_fill.h"
 #include "tools/rates/fetching/judged_rates.h"
 #include "tools/rates/fetching/keeper_core.h"
+#include "tools/rates/fetching/publication_schedule.h"
 #include "tools/rates/fetching/saved_rates.h"
 #include "tools/rates/fetching/unsaved_files.h"
 
@@ -37,6 +40,13 @@ std::string AddressOf(const KeeperSettings& settings, RatesSource source) {
     return source.index < settings.addresses.size() ? settings.addresses[source.index] : "";
 }
 
+// The publication facts `settings` give `source`; none for looking at it
+// every refresh interval.
+std::optional<PublicationFacts> PublicationOf(const KeeperSettings& settings, RatesSource source) {
+    return source.index < settings.publications.size() ? settings.publications[source.index]
+                                                       : std::nullopt;
+}
+
 class SourceKeeper {
   public:
     SourceKeeper(RatesSource source, const std::shared_ptr<RatesKeeper::Shared>& shared,
@@ -46,6 +56,7 @@ class SourceKeeper {
           adapter_((*shared->settings.registry)[source]),
           fetcher_(*fetcher),
           address_(AddressOf(shared->settings, source)),
+          publication_(PublicationOf(shared->settings, source)),
           daily_(shared->settings.interval),
           fill_(shared->settings.interval),
           unsaved_(std::min<std::chrono::milliseconds>(shared->settings.interval, kMaxSaveRetry)) {}
@@ -53,34 +64,31 @@ class SourceKeeper {
     void Run() {
         std::unique_lock lock(shared_.mutex);
         LoadSaved();
-        Clock::time_point dailyDue = Clock::now();
         std::optional<Clock::time_point> fillDue;
         while (!shared_.stopping) {
-            Clock::time_point due = fillDue ? std::min(dailyDue, *fillDue) : dailyDue;
+            Clock::time_point due = fillDue ? std::min(DailyDue(), *fillDue) : DailyDue();
             if (const std::optional<Clock::time_point> saveDue = unsaved_.Due()) {
                 due = std::min(due, *saveDue);
             }
+            due = std::min(due, Clock::now() + shared_.settings.clockRecheck);
             if (shared_.wake.wait_until(lock, due, [this] { return shared_.stopping; })) {
                 break;
             }
             if (unsaved_.Due() && Clock::now() >= *unsaved_.Due()) {
                 SaveUnsaved();
-            } else if (Clock::now() >= dailyDue) {
+            } else if (DailyIsDue()) {
                 const bool taken = FetchDaily(lock);
                 if (shared_.stopping) {
                     break;
                 }
+                PlanDaily(taken);
                 if (taken) {
-                    dailyDue = Clock::now() + shared_.settings.interval;
-                    daily_.Reset();
                     PlanFill();
                     if (!pieces_.empty() && !fillDue) {
                         fillDue = Clock::now();
                     }
-                } else {
-                    dailyDue = Clock::now() + daily_.Take();
                 }
-            } else {
+            } else if (fillDue && Clock::now() >= *fillDue) {
                 const bool taken = FetchPiece(lock);
                 if (shared_.stopping) {
                     break;
@@ -123,6 +131,53 @@ class SourceKeeper {
         request.url = std::move(url);
         request.headers = adapter_.RequestHeaders();
         return request;
+    }
+
+    std::string NewestOwnDay() const {
+        const RateHistory* held = OwnQuoted();
+        return held == nullptr ? std::string() : held->NewestDate();
+    }
+
+    // Whether the daily file is due: by the steady clock every refresh
+    // interval, or by `clock` when the source has publication facts.
+    bool DailyIsDue() const {
+        return dailyDueByClock_ ? shared_.settings.clock() >= *dailyDueByClock_
+                                : Clock::now() >= dailyDue_;
+    }
+
+    // When the daily file is due by the steady clock, which the waits go by.
+    Clock::time_point DailyDue() const {
+        if (!dailyDueByClock_) {
+            return dailyDue_;
+        }
+        return Clock::now() + std::chrono::duration_cast<Clock::duration>(*dailyDueByClock_ -
+                                                                          shared_.settings.clock());
+    }
+
+    // Plans the next look at the daily file after one that `taken` tells of:
+    // after a failure the backoff's wait, but never later than the
+    // publication facts would have it.
+    void PlanDaily(bool taken) {
+        if (taken) {
+            daily_.Reset();
+        }
+        if (!publication_) {
+            dailyDue_ = Clock::now() + (taken ? shared_.settings.interval : daily_.Take());
+            return;
+        }
+        const std::optional<std::chrono::milliseconds> retry =
+            taken ? std::nullopt : std::optional<std::chrono::milliseconds>(daily_.Take());
+        dailyDueByClock_ = NextLook(*publication_, shared_.settings.clock(), NewestOwnDay(), retry);
+    }
+
+    // The wait before the next try after the daily file failed now.
+    std::chrono::milliseconds DailyRetry() const {
+        if (!publication_) {
+            return daily_.Next();
+        }
+        const std::chrono::system_clock::time_point now = shared_.settings.clock();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+            NextLook(*publication_, now, NewestOwnDay(), daily_.Next()) - now);
     }
 
     // One exchange, with the lock let go meanwhile.
@@ -179,7 +234,7 @@ class SourceKeeper {
             case FetchOutcome::Fetched:
                 return TakeDaily(result, request.url);
             case FetchOutcome::Failed:
-                Failed(request.url, result.problem, daily_.Next());
+                Failed(request.url, result.problem, DailyRetry());
                 return false;
         }
         return false;
@@ -348,6 +403,9 @@ class SourceKeeper {
                 }
             }
             if (ownLeftOut != nullptr && AddsNothing(taken.kept, held)) {
+                // The file is refused whole: what it would take out of the
+                // other sources stays theirs.
+                TellRefusals(taken.leftOut, source_);
                 return Refuse(url, ownLeftOut->Describe());
             }
             for (std::size_t index = 0; index < sources.Count(); ++index) {
@@ -368,6 +426,7 @@ class SourceKeeper {
             shared_.quoted[source_] = std::move(taken.merged);
             shared_.publish(fresh);
             shared_.log(fresh->Summary());
+            TellRefusals(taken.leftOut, std::nullopt);
             if (ownLeftOut == nullptr) {
                 Succeeded();
             } else if (shared_.settings.health) {
@@ -376,6 +435,19 @@ class SourceKeeper {
             return true;
         } catch (const std::exception& error) {
             return Refuse(url, error.what());
+        }
+    }
+
+    // Tells the health of each source its last rate left out, of `only` or of any.
+    void TellRefusals(const std::vector<LeftOutRate>& leftOut,
+                      std::optional<RatesSource> only) const {
+        if (!shared_.settings.health) {
+            return;
+        }
+        for (const LeftOutRate& rate : leftOut) {
+            if (!only || rate.source == *only) {
+                shared_.settings.health->Refused(rate.source, rate.Refusal());
+            }
         }
     }
 
@@ -416,6 +488,12 @@ class SourceKeeper {
     const RatesSourceAdapter& adapter_;
     RatesFetcher& fetcher_;
     const std::string address_;
+    // Looked at by these when given, else every refresh interval.
+    const std::optional<PublicationFacts> publication_;
+    // When the daily file is due: the first look at once, the later ones
+    // by the steady clock, or by `clock` with publication facts.
+    Clock::time_point dailyDue_ = Clock::now();
+    std::optional<std::chrono::system_clock::time_point> dailyDueByClock_;
     Backoff daily_;
     Backoff fill_;
     SavedValidators validators_;

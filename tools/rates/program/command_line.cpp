@@ -265,8 +265,9 @@ std::string UsageText(const SourceRegistry& registry) {
            "                          first source's; none alone turns every source off.\n"
            "                          The sources, in their order, and their addresses:\n" +
            SourceLines(registry) +
-           "  --refresh SECONDS       how often each source's daily file is asked for\n"
-           "                          (default 3600)\n"
+           "  --refresh SECONDS       how often a source given another address is looked at\n"
+           "                          (default 3600); at its own, each goes by the time it\n"
+           "                          publishes\n"
            "  --data-dir DIR          where fetched rates are kept and read at start\n"
            "                          (default $XDG_DATA_HOME/vantelle, else\n"
            "                          ~/.local/share/vantelle; %LOCALAPPDATA%\\Vantelle on\n"

@@ -20,6 +20,7 @@
 #include "tools/rates/fetching/data_directory_follower.h"
 #include "tools/rates/fetching/durable_file.h"
 #include "tools/rates/fetching/fetched_rates_check.h"
+#include "tools/rates/fetching/publication_schedule.h"
 #include "tools/rates/fetching/rates_fetcher.h"
 #include "tools/rates/fetching/rates_keeper.h"
 #include "tools/rates/fetching/saved_rates.h"
@@ -235,11 +236,6 @@ int Serve(const rates::Options& options) {
         }
         rates::SendErrorsToFile(rates::PrepareLogFile(*dataDirectory));
     }
-    // Taken before the server binds, so that a second fetcher refuses to start.
-    std::unique_ptr<rates::DataDirectoryLock> fetchLock;
-    if (!options.check && dataDirectory && Fetches(options)) {
-        fetchLock = LockForFetching(*dataDirectory);
-    }
     const auto health = std::make_shared<rates::SourceHealth>();
     // The first look at the followed directory comes before the rates are
     // read, so that a file saved in between is taken up all the same.
@@ -265,6 +261,16 @@ int Serve(const rates::Options& options) {
     rates::KeeperSettings keeping;
     keeping.registry = registry;
     keeping.addresses = options.sources;
+    // A source at its own address is looked at by its publication facts; one
+    // given another (--source NAME=URL) every --refresh.
+    keeping.publications.resize(registry->Count());
+    for (const rates::RatesSource source : registry->All()) {
+        const rates::RatesSourceFacts& facts = (*registry)[source].Facts();
+        if (source.index < options.sources.size() && !options.sources[source.index].empty() &&
+            options.sources[source.index] == facts.defaultAddress) {
+            keeping.publications[source.index] = facts.publishes;
+        }
+    }
     keeping.interval = options.refresh;
     keeping.dataDirectory = dataDirectory;
     keeping.date = options.date;
@@ -283,6 +289,13 @@ int Serve(const rates::Options& options) {
     std::unique_ptr<rates::WindowlessSession> session;
     if (options.windowless) {
         session = std::make_unique<rates::WindowlessSession>([&server] { server.Stop(); });
+    }
+    // Taken before the server binds, so that a second fetcher refuses to
+    // start; after the windowless session, so that a second windowless
+    // service says that one runs already.
+    std::unique_ptr<rates::DataDirectoryLock> fetchLock;
+    if (dataDirectory && Fetches(options)) {
+        fetchLock = LockForFetching(*dataDirectory);
     }
     rates::ListenAddress bound = options.listen;
     bound.port = server.Bind(options.listen);

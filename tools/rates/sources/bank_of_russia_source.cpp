@@ -15,7 +15,11 @@ constexpr RatesSourceFacts kBankOfRussiaFacts{
     .name = "bank-of-russia",
     .publisher = "Bank of Russia",
     .terms = "free reuse with the Bank of Russia named",
-    .publication = "Russian business days, for the next day",
+    // The next day's rates, set on business days at about 15:30 Moscow time
+    // (UTC+3 all year).
+    .publishes = PublicationFacts{std::chrono::hours(3), DaylightSaving::None,
+                                  std::chrono::hours(15) + std::chrono::minutes(30),
+                                  kMondayToFriday, CarriedDay::LaterDay},
     .quoteCurrency = kBankOfRussiaQuoteCurrency,
     .firstDay = "1999-01-04",
     .defaultAddress = kBankOfRussiaAddress,

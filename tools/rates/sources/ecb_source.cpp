@@ -14,7 +14,11 @@ constexpr RatesSourceFacts kEcbFacts{
     .name = "ecb",
     .publisher = "European Central Bank",
     .terms = "free reuse with the source named (ECB statistics reuse policy)",
-    .publication = "TARGET working days, about 16:00 CET",
+    // About 16:00 CET/CEST on TARGET days; the holidays are not known here:
+    // on one the fast looks run out and the slow ones take over.
+    .publishes =
+        PublicationFacts{std::chrono::hours(1), DaylightSaving::European, std::chrono::hours(16),
+                         kMondayToFriday, CarriedDay::PublicationDay},
     .quoteCurrency = "",
     .firstDay = "1999-01-04",
     .defaultAddress = kEcbDailyAddress,

@@ -13,7 +13,11 @@ constexpr RatesSourceFacts kNorgesBankFacts{
     .name = "norges-bank",
     .publisher = "Norges Bank",
     .terms = "free reuse with Norges Bank named (open data terms)",
-    .publication = "Norwegian business days, fixed at 14:15 CET",
+    // The fixing is at 14:15 CET, but its data API has the day at about
+    // 16:00 Oslo time.
+    .publishes =
+        PublicationFacts{std::chrono::hours(1), DaylightSaving::European, std::chrono::hours(16),
+                         kMondayToFriday, CarriedDay::PublicationDay},
     .quoteCurrency = kNorgesBankQuoteCurrency,
     .firstDay = "1999-01-04",
     .defaultAddress = kNorgesBankAddress,

@@ -11,7 +11,6 @@ constexpr RatesSourceFacts kSnapshotsFacts{
     .name = "snapshots",
     .publisher = "shipped aggregated market snapshots",
     .terms = "public domain (CC0 1.0)",
-    .publication = "shipped with the service",
     .quoteCurrency = "",
     .firstDay = "2024-03-02",
     .defaultAddress = "",
