@@ -186,6 +186,26 @@ TEST(RatesFetcherTest, SendsTheValidatorsAndMapsEachReply) {
     }
 }
 
+// A source's own header lines go with its request; one that would add a
+// line of its own is never sent.
+TEST(RatesFetcherTest, SendsTheSourcesHeaderLines) {
+    LoopbackPeer peer({{testing_support::Send(
+        "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kFile.size()) +
+        "\r\nConnection: close\r\n\r\n" + kFile)}});
+    FetchRequest request;
+    request.url = "http://127.0.0.1:" + std::to_string(peer.Port()) + "/daily";
+    request.headers = {"Accept: application/vnd.test.v1+json", "X-Source: a\r\nX-Injected: 1"};
+    const std::atomic<bool> cancelled{false};
+    const FetchResult result = MakeRatesFetcher()->Fetch(request, cancelled);
+    EXPECT_EQ(result.outcome, FetchOutcome::Fetched) << result.problem;
+    const std::vector<std::string> requests = peer.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_NE(requests.front().find("\r\nAccept: application/vnd.test.v1+json\r\n"),
+              std::string::npos)
+        << requests.front();
+    EXPECT_EQ(requests.front().find("X-Injected"), std::string::npos) << requests.front();
+}
+
 TEST(RatesFetcherTest, RefusesOtherAddressesAndGivesUpOnceCancelled) {
     const std::atomic<bool> going{false};
     for (const char* url : {"ftp://127.0.0.1/eurofxref-daily.xml", ""}) {

@@ -199,13 +199,21 @@ std::variant<OpenedRequest, std::string> OpenRequest(const Address& address,
 }
 
 // If-None-Match and If-Modified-Since for the validators that fit on a line.
-void AddValidators(HINTERNET request, const FetchValidators& validators) {
+// The validators and the source's own header lines, each only when it fits
+// on one line.
+void AddHeaders(HINTERNET request, const FetchRequest& fetch) {
     std::wstring headers;
+    const FetchValidators& validators = fetch.validators;
     if (!validators.etag.empty() && FitsOnALine(validators.etag)) {
         headers += L"If-None-Match: " + Widened(validators.etag) + L"\r\n";
     }
     if (!validators.lastModified.empty() && FitsOnALine(validators.lastModified)) {
         headers += L"If-Modified-Since: " + Widened(validators.lastModified) + L"\r\n";
+    }
+    for (const std::string& line : fetch.headers) {
+        if (FitsOnALine(line)) {
+            headers += Widened(line) + L"\r\n";
+        }
     }
     if (!headers.empty()) {
         WinHttpAddRequestHeaders(request, headers.c_str(), static_cast<DWORD>(headers.size()),
@@ -213,11 +221,11 @@ void AddValidators(HINTERNET request, const FetchValidators& validators) {
     }
 }
 
-// Sends the request with its validators and waits for the reply's head,
+// Sends the request with its header lines and waits for the reply's head,
 // through the redirects; why not, when it does not come.
-std::optional<std::string> Send(HINTERNET request, const FetchValidators& validators,
+std::optional<std::string> Send(HINTERNET request, const FetchRequest& fetch,
                                 const std::atomic<bool>& cancelled) {
-    AddValidators(request, validators);
+    AddHeaders(request, fetch);
     if (cancelled) {
         return kStopping;
     }
@@ -314,7 +322,7 @@ class WinHttpFetcher : public RatesFetcher {
             return Failure(*problem);
         }
         const HINTERNET request = std::get<OpenedRequest>(opened).request.Get();
-        if (const std::optional<std::string> problem = Send(request, fetch.validators, cancelled)) {
+        if (const std::optional<std::string> problem = Send(request, fetch, cancelled)) {
             return Failure(*problem);
         }
         return ReadReply(request, fetch, cancelled, deadline);
