@@ -9,6 +9,7 @@
 
 #include "tests/rates/support/loopback_server.h"
 #include "tests/rates/support/test_connection.h"
+#include "tools/rates/answers/routes.h"
 #include "tools/rates/server/server_limits.h"
 
 namespace rates {
@@ -313,6 +314,37 @@ TEST_P(ParallelClientsTest, AnswersEachInFull) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, ParallelClientsTest, testing::Values(1, 4));
+
+// Each loop keeps the set of rates it answers from until a new one is put in
+// place: once Publish has returned, the next request on every loop answers
+// from the new set, and from it alone.
+TEST(RatesServerSwapTest, EveryLoopAnswersFromTheSetPublished) {
+    const std::shared_ptr<const ServedRates> older = testing_support::ShippedRates();
+    const std::shared_ptr<const ServedRates> newer =
+        testing_support::ShippedRates({"eurofxref-daily.xml"});
+    const std::string target = "/healthz";
+    const std::string olderBody = AnswerRequest("GET", target, *older, "1.01.20150422").body;
+    const std::string newerBody = AnswerRequest("GET", target, *newer, "1.01.20150422").body;
+    ASSERT_NE(olderBody, newerBody);
+    ServerSettings settings;
+    settings.threads = 3;
+    LoopbackServer server(older, settings);
+    // One kept connection on each loop, the loops taking them in turn.
+    std::vector<std::unique_ptr<TestConnection>> kept;
+    for (size_t i = 0; i < settings.threads; ++i) {
+        kept.push_back(std::make_unique<TestConnection>(server.Port()));
+    }
+    for (const std::shared_ptr<const ServedRates>& rates : {older, newer, older}) {
+        server.Server().Publish(rates);
+        const std::string& expected = rates == older ? olderBody : newerBody;
+        for (const std::unique_ptr<TestConnection>& connection : kept) {
+            ASSERT_TRUE(connection->Send(Request(target)));
+            const std::optional<HttpReply> reply = connection->ReadReply();
+            ASSERT_TRUE(reply);
+            EXPECT_EQ(reply->body, expected);
+        }
+    }
+}
 
 // The time bounds, shortened so that the test need not wait out the real ones,
 // on one loop and on several: each loop sweeps the deadlines of its own

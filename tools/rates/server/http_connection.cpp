@@ -59,6 +59,22 @@ ServiceError RefusalOf(int status) {
 
 }  // namespace
 
+void PublishRates(ServiceState& state, std::shared_ptr<const ServedRates> rates) {
+    state.rates.store(std::move(rates));
+    state.ratesPublished.fetch_add(1);
+}
+
+const std::shared_ptr<const ServedRates>& LoopRates::Current() {
+    const std::uint64_t published = state_.ratesPublished.load();
+    if (!rates_ || published != seen_) {
+        // A set published between the two loads is taken now and again at
+        // the next call: never an older one.
+        rates_ = state_.rates.load();
+        seen_ = published;
+    }
+    return rates_;
+}
+
 std::optional<ConnectionSlot> ConnectionSlot::Take(std::atomic<std::size_t>& open,
                                                    std::size_t limit) {
     std::size_t count = open.load(std::memory_order_relaxed);
@@ -107,19 +123,19 @@ void ConnectionRegistry::EnforceDeadlines(std::chrono::steady_clock::time_point 
     }
 }
 
-HttpConnection::HttpConnection(tcp::socket socket, ServiceState& state,
-                               ConnectionRegistry& registry, ConnectionSlot slot)
+HttpConnection::HttpConnection(tcp::socket socket, ServiceState& state, LoopState& loop,
+                               ConnectionSlot slot)
     : socket_(std::move(socket)),
       state_(state),
-      registry_(registry),
+      loop_(loop),
       slot_(std::move(slot)),
       peer_(PeerText(socket_)),
       buffer_(kMaxHeadBytes + kReadChunkBytes) {
-    registry_.Add(this);
+    loop_.connections.Add(this);
 }
 
 HttpConnection::~HttpConnection() {
-    registry_.Remove(this);
+    loop_.connections.Remove(this);
 }
 
 void HttpConnection::Start(std::shared_ptr<HttpConnection> connection) {
@@ -265,7 +281,7 @@ HttpConnection::Reply HttpConnection::AnswerHead(const RequestLine& line,
         reply.answer = AnswerError({ServiceErrorKind::MalformedRequest, {}, 400});
         return reply;
     }
-    const std::shared_ptr<const ServedRates> rates = state_.rates.load();
+    const std::shared_ptr<const ServedRates>& rates = loop_.rates.Current();
     try {
         reply.answer = line.shape == RequestLineShape::SpacedTarget
                            ? AnswerSpacedRequest(line.target, *rates)

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,14 +33,36 @@ namespace rates {
 
 // What the connections of one server share; it outlives them all.
 struct ServiceState {
-    // Taken once per request, so that rates put in its place while serving
-    // reach each request whole.
+    // Rates put in its place while serving reach each request whole. Publish
+    // through PublishRates; each loop reads them through its LoopRates.
     std::atomic<std::shared_ptr<const ServedRates>> rates;
+    // Counts the rates published, so that a loop sees a new set without
+    // touching the shared pointer.
+    std::atomic<std::uint64_t> ratesPublished{0};
     std::string latestVersion;
     AccessLog log;
     ServerLimits limits;
     // Connections open in the whole server, whichever loop serves them.
     std::atomic<std::size_t> openConnections{0};
+};
+
+// Thread-safe: the rates served from now on.
+void PublishRates(ServiceState& state, std::shared_ptr<const ServedRates> rates);
+
+// The rates as one event loop sees them: the server's set, taken again only
+// once a new one has been published. Every request of every loop taking the
+// shared set itself would make its count, and the lock inside the atomic, a
+// line of memory that all cores fight over. Used on the loop's thread only.
+class LoopRates {
+  public:
+    explicit LoopRates(const ServiceState& state) : state_(state) {}
+    // The set a request answers from; it stays put until the next call.
+    const std::shared_ptr<const ServedRates>& Current();
+
+  private:
+    const ServiceState& state_;
+    std::shared_ptr<const ServedRates> rates_;
+    std::uint64_t seen_ = 0;
 };
 
 // One place among the server's open connections (ServiceState::openConnections),
@@ -80,14 +103,22 @@ class ConnectionRegistry {
     std::unordered_set<HttpConnection*> connections_;
 };
 
+// What the connections of one event loop share; used on that loop's thread only.
+struct LoopState {
+    explicit LoopState(const ServiceState& state) : rates(state) {}
+
+    ConnectionRegistry connections;
+    LoopRates rates;
+};
+
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   public:
     using Clock = std::chrono::steady_clock;
 
-    // `socket` belongs to the loop of `registry`; the connection is used on
-    // that loop's thread only.
-    HttpConnection(boost::asio::ip::tcp::socket socket, ServiceState& state,
-                   ConnectionRegistry& registry, ConnectionSlot slot);
+    // `socket` belongs to the loop of `loop`; the connection is used on that
+    // loop's thread only.
+    HttpConnection(boost::asio::ip::tcp::socket socket, ServiceState& state, LoopState& loop,
+                   ConnectionSlot slot);
     ~HttpConnection();
     HttpConnection(const HttpConnection&) = delete;
     HttpConnection& operator=(const HttpConnection&) = delete;
@@ -138,7 +169,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 
     boost::asio::ip::tcp::socket socket_;
     ServiceState& state_;
-    ConnectionRegistry& registry_;
+    LoopState& loop_;
     ConnectionSlot slot_;
     std::string peer_;
     boost::beast::flat_buffer buffer_;

@@ -65,9 +65,10 @@ tcp::endpoint EndpointOf(net::io_context& io, const ListenAddress& address) {
 // and the sweep of their deadlines. Nothing of one loop is touched from
 // another's thread but through a post.
 struct EventLoop {
-    // The registry outlives the I/O context, whose destruction may still end
-    // connections.
-    ConnectionRegistry registry;
+    explicit EventLoop(const ServiceState& state) : shared(state) {}
+
+    // Outlives the I/O context, whose destruction may still end connections.
+    LoopState shared;
     // One thread runs it: Asio can then skip work meant for several.
     net::io_context io{1};
     net::steady_timer sweepTimer{io};
@@ -88,19 +89,20 @@ struct RatesServer::Engine {
 
     Engine(std::shared_ptr<const ServedRates> rates, std::string latestVersion, AccessLog log,
            const ServerSettings& settings)
-        : loops(MakeLoops(std::max<std::size_t>(1, settings.threads))),
+        : loops(MakeLoops(state, std::max<std::size_t>(1, settings.threads))),
           acceptor(loops.front()->io),
           retryTimer(loops.front()->io) {
-        state.rates.store(std::move(rates));
+        PublishRates(state, std::move(rates));
         state.latestVersion = std::move(latestVersion);
         state.log = std::move(log);
         state.limits = settings.limits;
     }
 
-    static std::vector<std::unique_ptr<EventLoop>> MakeLoops(std::size_t count) {
+    static std::vector<std::unique_ptr<EventLoop>> MakeLoops(const ServiceState& state,
+                                                             std::size_t count) {
         std::vector<std::unique_ptr<EventLoop>> made;
         for (std::size_t i = 0; i < count; ++i) {
-            made.push_back(std::make_unique<EventLoop>());
+            made.push_back(std::make_unique<EventLoop>(state));
         }
         return made;
     }
@@ -147,18 +149,20 @@ struct RatesServer::Engine {
         socket.set_option(tcp::no_delay(true), ignored);
         try {
             HttpConnection::Start(std::make_shared<HttpConnection>(std::move(socket), state,
-                                                                   loop.registry, std::move(slot)));
+                                                                   loop.shared, std::move(slot)));
         } catch (const std::exception&) {
             // Out of memory: this connection is dropped, the server goes on.
         }
     }
 
-    // On each loop, until the stop and the last of its connections.
+    // On each loop, until the stop and the last of its connections. A loop
+    // without requests lets go of rates replaced meanwhile here too.
     net::awaitable<void> SweepDeadlines(EventLoop& loop) {
-        while (!stopping.load() || !loop.registry.Empty()) {
+        while (!stopping.load() || !loop.shared.connections.Empty()) {
             loop.sweepTimer.expires_after(kDeadlineSweep);
             co_await loop.sweepTimer.async_wait(kAwaitable);
-            loop.registry.EnforceDeadlines(std::chrono::steady_clock::now());
+            loop.shared.connections.EnforceDeadlines(std::chrono::steady_clock::now());
+            loop.shared.rates.Current();
         }
     }
 
@@ -171,7 +175,7 @@ struct RatesServer::Engine {
         stopping.store(true);
         for (const std::unique_ptr<EventLoop>& loop : loops) {
             net::post(loop->io, [&loop = *loop] {
-                loop.registry.StopAll();
+                loop.shared.connections.StopAll();
                 loop.sweepTimer.cancel();
             });
         }
@@ -255,7 +259,7 @@ void RatesServer::Stop() {
 }
 
 void RatesServer::Publish(std::shared_ptr<const ServedRates> rates) {
-    engine_->state.rates.store(std::move(rates));
+    PublishRates(engine_->state, std::move(rates));
 }
 
 std::shared_ptr<const ServedRates> RatesServer::Served() const {
