@@ -1,33 +1,97 @@
 // What the rates service's fuzz targets check of rates that a reader took:
 // every day a real date, every code three capital letters, every rate
-// positive and finite. Anything else is a finding.
+// positive, finite and normal; and that a cut never changes a rate: reading
+// any prefix of a text gives only rates that reading the whole of it gives,
+// the same, so that a file cut off drops rates or is refused. Anything else
+// is a finding.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "fuzz/fuzz_input.h"
 #include "tools/rates/book/daily_rates.h"
 #include "tools/rates/book/rate_history.h"
 #include "tools/rates/book/rate_sources.h"
+#include "tools/rates/sources/gunzip.h"
+#include "tools/rates/sources/rates_file.h"
 
 namespace fuzzing {
 
-inline void RequireSoundRates(const rates::RateHistory& history) {
+// Calls `take(day, rates)` for each day of `history`, newest first.
+template <typename TakeDay>
+void ForEachDay(const rates::RateHistory& history, TakeDay&& take) {
     if (history.Empty()) {
         return;
     }
     for (std::optional<std::string> day = history.NewestDate(); day;
          day = history.DayOnOrBefore(rates::DaysBefore(*day, 1))) {
-        Require(rates::IsIsoDate(*day));
         const std::optional<rates::PerEuroRates> dayRates = history.RatesOn(*day);
         Require(dayRates.has_value());
-        for (const auto& [code, rate] : *dayRates) {
-            Require(rates::IsCurrencyCode(code));
-            Require(std::isfinite(rate) && rate > 0);
-        }
+        take(*day, *dayRates);
     }
+}
+
+inline void RequireSoundRates(const rates::RateHistory& history) {
+    ForEachDay(history, [](const std::string& day, const rates::PerEuroRates& dayRates) {
+        Require(rates::IsIsoDate(day));
+        for (const auto& [code, rate] : dayRates) {
+            Require(rates::IsCurrencyCode(code));
+            Require(std::isnormal(rate) && rate > 0);
+        }
+    });
+}
+
+// Every day, currency and rate of `part` is in `whole`, with the same rate.
+inline void RequireWithin(const rates::RateHistory& part, const rates::RateHistory& whole) {
+    ForEachDay(part, [&whole](const std::string& day, const rates::PerEuroRates& dayRates) {
+        const std::optional<rates::PerEuroRates> wholeRates = whole.RatesOn(day);
+        Require(wholeRates.has_value());
+        for (const auto& [code, rate] : dayRates) {
+            const auto same = wholeRates->find(code);
+            Require(same != wholeRates->end() && same->second == rate);
+        }
+    });
+}
+
+// The text a reader reads of `bytes`: unpacked when they are packed with
+// gzip; nothing when they cannot be unpacked.
+inline std::optional<std::string> TextOf(std::string_view bytes) {
+    if (!rates::IsGzip(bytes)) {
+        return std::string(bytes);
+    }
+    std::string text;
+    try {
+        rates::GzipInflater inflater(rates::kMaxRatesFileBytes,
+                                     [&text](std::string_view piece) { text.append(piece); });
+        inflater.Take(bytes);
+        inflater.Finish();
+    } catch (const rates::RatesFormatError&) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+// Where a text of `size` bytes is cut: at each of its last 64 bytes, where a
+// fuzzer's shortening of the text puts every place in turn, and at 16 places
+// spread over the rest.
+inline std::vector<std::size_t> CutsOf(std::size_t size) {
+    constexpr std::size_t kEveryNear = 64;
+    constexpr std::size_t kSpread = 16;
+    std::vector<std::size_t> cuts;
+    const std::size_t near = size > kEveryNear ? size - kEveryNear : 0;
+    for (std::size_t cut = near; cut < size; ++cut) {
+        cuts.push_back(cut);
+    }
+    for (std::size_t i = 0; i < kSpread && near > 0; ++i) {
+        cuts.push_back(near * i / kSpread);
+    }
+    return cuts;
 }
 
 }  // namespace fuzzing

@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -72,6 +73,9 @@ class SourceKeepersTest : public testing::Test {
         settings.dataDirectory = data_.Path();
         settings.historyFrom = std::move(historyFrom);
         settings.health = health_;
+        if (clock_) {
+            settings.clock = clock_;
+        }
         RatesServer& rates = server.Server();
         return std::make_unique<RatesKeeper>(
             settings, rates.Served()->Sources(), [] { return MakeRatesFetcher(); },
@@ -100,6 +104,8 @@ class SourceKeepersTest : public testing::Test {
     ScratchDirectory data_;
     LogLines log_;
     std::shared_ptr<SourceHealth> health_ = std::make_shared<SourceHealth>();
+    // The keepers' clock when set; the system's otherwise.
+    std::function<std::chrono::system_clock::time_point()> clock_;
 
   private:
     std::mutex publishedMutex_;

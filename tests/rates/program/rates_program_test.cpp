@@ -307,6 +307,118 @@ TEST(RatesProgramTest, TakesEachSourceAndRefusesAFileAHundredTimesOff) {
     }
 }
 
+// The daily fixture as if published on `day`.
+std::string DailyOf(const std::string& day) {
+    std::string file = testing_support::FixtureText("eurofxref-daily.xml");
+    file.replace(file.find("2026-05-28"), 10, day);
+    return file;
+}
+
+// Saved into `directory` in one step, as the fetcher saves.
+void SaveInto(const std::filesystem::path& directory, const std::string& name,
+              const std::string& text) {
+    const std::filesystem::path being = directory / (name + ".being-written");
+    std::ofstream(being, std::ios::binary) << text;
+    std::filesystem::rename(being, directory / name);
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// A far later day than any clock of these tests' shows.
+constexpr const char* kUnpublishedDay = "2999-01-01";
+
+// A saved file dated later than its source can have published is passed
+// over at start with one line, and the source's real newer day is taken.
+TEST(RatesProgramTest, ASavedDayLaterThanItsSourceCanHavePublishedIsPassedOver) {
+    const testing_support::ScratchDirectory data;
+    const std::string unpublished = std::string("eurofxref-") + kUnpublishedDay + ".xml";
+    SaveInto(data.Path(), unpublished, DailyOf(kUnpublishedDay));
+    testing_support::RatesSource source;
+    source.Offer(testing_support::FixtureText("eurofxref-daily.xml"));
+    ChildProcess child(kProgram, {"--listen", "127.0.0.1:0", "--source", "none", "--source",
+                                  "ecb=" + source.Address(), "--refresh", "1", "--data-dir",
+                                  DisplayName(data.Path())});
+    const int port = ListeningPort(child);
+    ASSERT_GT(port, 0);
+    EXPECT_TRUE(testing_support::WaitForHealthLine(port, "ecb 2026-05-28", kPatience))
+        << child.ErrorText();
+    EXPECT_EQ(testing_support::Get(port, "/healthz").body.find(kUnpublishedDay), std::string::npos)
+        << testing_support::Get(port, "/healthz").body;
+    const std::string passedOver = unpublished +
+                                   ": its day 2999-01-01 is later than ecb can "
+                                   "have published by ";
+    EXPECT_EQ(Count(child.ErrorText(), passedOver), 1u) << child.ErrorText();
+}
+
+// A follower passes over such a file with one line however often it reads
+// the directory again, and takes the real newer day saved after it.
+TEST(RatesProgramTest, AFollowerPassesOverADayLaterThanItsSourceCanHavePublished) {
+    const testing_support::ScratchDirectory data;
+    ChildProcess child(kProgram, {"--listen", "127.0.0.1:0", "--source", "none", "--follow",
+                                  "--data-dir", DisplayName(data.Path())});
+    const int port = ListeningPort(child);
+    ASSERT_GT(port, 0);
+    const std::string unpublished = std::string("eurofxref-") + kUnpublishedDay + ".xml";
+    SaveInto(data.Path(), unpublished, DailyOf(kUnpublishedDay));
+    EXPECT_TRUE(
+        child.WaitForErrorLine(unpublished + ": its day 2999-01-01 is later than ecb", kPatience))
+        << child.ErrorText();
+    SaveInto(data.Path(), "eurofxref-2026-05-28.xml",
+             testing_support::FixtureText("eurofxref-daily.xml"));
+    EXPECT_TRUE(testing_support::WaitForHealthLine(port, "ecb 2026-05-28", kPatience))
+        << child.ErrorText();
+    EXPECT_EQ(testing_support::Get(port, "/healthz").body.find(kUnpublishedDay), std::string::npos)
+        << testing_support::Get(port, "/healthz").body;
+    EXPECT_EQ(Count(child.ErrorText(), unpublished + ":"), 1u) << child.ErrorText();
+}
+
+// One instance fetches into a data directory: a second that would fetch
+// there refuses to start, naming the first and what to run instead; one
+// that follows starts beside it. The first clears the partial files an
+// earlier run left behind.
+TEST(RatesProgramTest, OneFetcherPerDataDirectory) {
+    const testing_support::ScratchDirectory data;
+    const std::string dataDirectory = DisplayName(data.Path());
+    for (const char* left :
+         {"eurofxref-2026-05-28.xml.4242.partial", "norges-bank-2026-05-28.csv.partial"}) {
+        std::ofstream(data.Path() / left) << "<";
+    }
+    const testing_support::UnreachableSource unreachable;
+    ChildProcess first(kProgram, {"--listen", "127.0.0.1:0", "--source", "none", "--source",
+                                  "ecb=" + unreachable.Address(), "--data-dir", dataDirectory});
+    ASSERT_GT(ListeningPort(first), 0);
+    EXPECT_EQ(data.FileNames(), std::vector<std::string>{"vantelle-rates.lock"});
+    EXPECT_NE(first.ErrorText().find(
+                  "removed " + DisplayName(data.Path() / "eurofxref-2026-05-28.xml.4242.partial") +
+                  ", left half-written by an earlier run"),
+              std::string::npos)
+        << first.ErrorText();
+    std::ifstream lockFile(data.Path() / "vantelle-rates.lock");
+    std::string holder;
+    lockFile >> holder;
+    ASSERT_FALSE(holder.empty());
+
+    ChildProcess second(kProgram, {"--listen", "127.0.0.1:0", "--source", "none", "--source",
+                                   "ecb=" + unreachable.Address(), "--data-dir", dataDirectory});
+    EXPECT_EQ(second.Wait(kPatience), 1);
+    EXPECT_NE(second.ErrorText().find("the data folder " + dataDirectory +
+                                      " is fetched into by another vantelle-rates (process " +
+                                      holder + "); run this one with --source none --follow"),
+              std::string::npos)
+        << second.ErrorText();
+    EXPECT_EQ(second.ErrorText().find("listening on"), std::string::npos) << second.ErrorText();
+
+    ChildProcess follower(kProgram, {"--listen", "127.0.0.1:0", "--source", "none", "--follow",
+                                     "--data-dir", dataDirectory});
+    EXPECT_GT(ListeningPort(follower), 0) << follower.ErrorText();
+}
+
 #ifndef _WIN32
 TEST(RatesProgramTest, ReadsTheDataDirectoryAgainOnSigHup) {
     const testing_support::ScratchDirectory data;
@@ -356,6 +468,14 @@ TEST(RatesProgramTest, TheCommandLineConverterConvertsThroughIt) {
         EXPECT_EQ(convert.Wait(kPatience), c.exitStatus) << convert.ErrorText();
         EXPECT_EQ(convert.StandardOutput(), c.output);
     }
+    // What it read came with the fields for caches.
+    const HttpReply undated = testing_support::Get(port, kCnyToUsd);
+    EXPECT_EQ(undated.Header("Cache-Control"), "public, max-age=30, stale-if-error=86400");
+    EXPECT_FALSE(undated.Header("ETag").empty());
+    EXPECT_FALSE(undated.Header("Date").empty());
+    const HttpReply dated = testing_support::Get(port, std::string(kCnyToUsd) + "&date=2015-04-25");
+    EXPECT_EQ(dated.Header("Cache-Control"),
+              "public, max-age=86400, stale-while-revalidate=3600, stale-if-error=604800");
 }
 #endif
 

@@ -3,6 +3,8 @@
 
 #include "conversion/conversion_query.h"
 #include "tests/rates/support/loopback_server.h"
+#include "tests/rates/support/test_connection.h"
+#include "tests/support/loopback_peer.h"
 
 namespace rates {
 namespace {
@@ -11,6 +13,7 @@ using conversion::QueryConversion;
 using testing_support::HistoryBook;
 using testing_support::LoopbackServer;
 using testing_support::ShippedBook;
+using testing_support::ShippedRates;
 
 TEST(QueryConversionTest, ConvertsCnyToUsdWithTheShippedRates) {
     const LoopbackServer server(ShippedBook());
@@ -64,6 +67,36 @@ TEST(QueryConversionTest, ErrorsGiveNoOutcome) {
     EXPECT_FALSE(QueryConversion(u"台币 TWD", u"美元 USD", u"100", server.Host()));
     EXPECT_FALSE(QueryConversion(u"人民币 CNY", u"巴基斯坦卢比 PKR", u"100", server.Host()));
     EXPECT_EQ(server.WaitForLogLines(9).size(), 9u);
+}
+
+// The window's exchange as it is beside the fields for caches: its request
+// asks with no validator, and it reads the service's reply, Cache-Control,
+// Date and ETag included, as before.
+TEST(QueryConversionTest, TakesRepliesThatCarryTheFieldsForCaches) {
+    const LoopbackServer server(ShippedRates());
+    const auto direct = QueryConversion(u"人民币 CNY", u"美元 USD", u"100", server.Host());
+    ASSERT_TRUE(direct);
+    EXPECT_EQ(direct->ResultText, u"100人民币 可兑换14.47美元 \r\n汇率 0.144746");
+    EXPECT_EQ(direct->DateText, u"数据参考时间:2026-02-20");
+
+    // The service's reply to the bytes the tool sends, played back to the
+    // tool by a peer that keeps what the tool sent.
+    const testing_support::HttpReply reply = testing_support::RawExchange(
+        server.Port(), testing_support::ToolRequest(
+                           "/microservice/currency?fromCurrency=CNY&toCurrency=USD&amount=100"));
+    EXPECT_EQ(reply.Header("Cache-Control"), "public, max-age=30, stale-if-error=86400");
+    EXPECT_FALSE(reply.Header("Date").empty());
+    EXPECT_FALSE(reply.Header("ETag").empty());
+    ::testing_support::LoopbackPeer peer(reply.head + "\r\n" + reply.body);
+    const auto played = QueryConversion(u"人民币 CNY", u"美元 USD", u"100", peer.Host());
+    ASSERT_TRUE(played);
+    EXPECT_EQ(played->ResultText, direct->ResultText);
+    EXPECT_EQ(played->DateText, direct->DateText);
+    const std::vector<std::string> requests = peer.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    for (const char* validator : {"If-None-Match", "If-Modified-Since", "If-Match", "Range"}) {
+        EXPECT_EQ(requests[0].find(validator), std::string::npos) << requests[0];
+    }
 }
 
 }  // namespace

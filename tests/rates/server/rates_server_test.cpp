@@ -10,6 +10,8 @@
 #include "tests/rates/support/loopback_server.h"
 #include "tests/rates/support/test_connection.h"
 #include "tools/rates/answers/routes.h"
+#include "tools/rates/server/entity_tag.h"
+#include "tools/rates/server/reply_head.h"
 #include "tools/rates/server/server_limits.h"
 
 namespace rates {
@@ -46,17 +48,27 @@ class RatesServerTest : public testing::Test {
     LoopbackServer server{ShippedBook()};
 };
 
+// The caching fields that follow the fields of old: the Date of the reply,
+// which caching_replies_test.cpp checks, and the tag of the body.
+std::string CachingFields(const HttpReply& reply, std::string_view cacheControl,
+                          std::string_view body) {
+    return "Cache-Control: " + std::string(cacheControl) + "\r\nDate: " + reply.Header("Date") +
+           "\r\nETag: " + std::string(EntityTagOf(body).View()) + "\r\n";
+}
+
 // The bytes the tool's client reads, head and body.
 TEST_F(RatesServerTest, ConvertsWithTheShippedRates) {
     const HttpReply kept = RawExchange(server.Port(), ToolRequest(kCnyToUsd));
     EXPECT_EQ(kept.head, "HTTP/1.1 200 OK\r\nContent-Length: 178\r\nContent-Type: " +
-                             std::string(kJson) + "\r\nKeep-Alive: timeout=5, max=100\r\n");
+                             std::string(kJson) + "\r\nKeep-Alive: timeout=5, max=100\r\n" +
+                             CachingFields(kept, kCurrentCaching, kCnyToUsdBody));
     EXPECT_EQ(kept.body, kCnyToUsdBody);
     const HttpReply closed = Get(server.Port(), kCnyToUsd);
     EXPECT_EQ(closed.head,
               "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 178\r\n"
               "Content-Type: " +
-                  std::string(kJson) + "\r\n");
+                  std::string(kJson) + "\r\n" +
+                  CachingFields(closed, kCurrentCaching, kCnyToUsdBody));
     EXPECT_EQ(closed.body, kCnyToUsdBody);
 }
 
@@ -97,7 +109,8 @@ TEST_F(RatesServerTest, AnswersTheHealthCheckWithTheDateServed) {
     const HttpReply reply = Get(server.Port(), "/healthz");
     EXPECT_EQ(reply.head,
               "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 75\r\n"
-              "Content-Type: text/plain; charset=utf-8\r\n");
+              "Content-Type: text/plain; charset=utf-8\r\n" +
+                  CachingFields(reply, kNoStore, reply.body));
     // Then each source's newest day; this server has one day's book alone.
     EXPECT_EQ(reply.body,
               "ok 2026-02-20\necb none\nnorges-bank none\nbank-of-russia none\nsnapshots none\n");

@@ -153,9 +153,27 @@ TEST(BankOfRussiaReaderTest, RefusesWhatIsNoBankOfRussiaFile) {
         Replaced(series, "Record Date=\"04.03.2026\"", "Record"),
         Replaced(series, "DateRange2=\"05.03.2026\" ", ""),
         "<!DOCTYPE ValCurs [<!ENTITY a 'b'>]>" + series,
+        // Text after the root element, as well as before it.
+        daily + "junk",
+        series + "\n1",
+        daily + "\n<!-- x -->junk\n",
+        daily + "junk<!-- x -->",
+        // A field's text on both sides of a comment is no plain figure.
+        dailyOf(valute + "<Nominal>1</Nominal><Value>1<!-- x -->88,2826</Value></Valute>"),
     };
     for (const std::string& text : cases) {
         EXPECT_THROW(ReadBankOfRussiaXml(text), RatesFormatError) << text;
+    }
+}
+
+TEST(BankOfRussiaReaderTest, TakesWhiteSpaceAndCommentsAfterTheRootElement) {
+    for (const char* file : {kDailyFile, kEuroSeries}) {
+        const std::string text = FixtureBytes(file);
+        const std::vector<DailyRates> days = ReadBankOfRussiaXml(text);
+        const std::vector<DailyRates> followed =
+            ReadBankOfRussiaXml(text + "\r\n<!-- x -->\n<?pi x?>\t\n");
+        ASSERT_EQ(followed.size(), days.size()) << file;
+        EXPECT_EQ(followed.back().perEuro, days.back().perEuro) << file;
     }
 }
 

@@ -81,6 +81,22 @@ TEST(EcbXmlReaderTest, RefusesWhatIsNoEcbFile) {
     }
 }
 
+// After the root element only white space, comments and processing
+// instructions may follow.
+TEST(EcbXmlReaderTest, RefusesTextAfterTheRootElement) {
+    const std::string file =
+        "<Cube><Cube time='2026-02-20'><Cube currency='USD' rate='1.1767'/></Cube></Cube>";
+    for (const std::string& after :
+         {std::string("1"), std::string("\n<!-- x -->junk\n"), std::string("junk<!-- x -->"),
+          std::string("<Cube/>"), std::string("<Cube time='2026-02-19'/>")}) {
+        EXPECT_THROW(ReadEcbXml(file + after), RatesFormatError) << after;
+    }
+    for (const std::string& after :
+         {std::string("\r\n"), std::string("\n<!-- x -->\n<?pi x?>\t\n")}) {
+        EXPECT_EQ(ReadEcbXml(file + after).size(), 1u) << after;
+    }
+}
+
 TEST(EcbXmlReaderTest, NamesTheLineOfAFault) {
     try {
         ReadEcbXml("<Cube>\n<Cube time='2026-02-20'>\n<Cube currency='USD' rate='x'/>\n</Cube>");
@@ -149,6 +165,97 @@ TEST(EcbCsvReaderTest, RefusesWhatIsNoEcbFile) {
     };
     for (const std::string& text : bad) {
         EXPECT_THROW(ReadEcbCsv(text), RatesFormatError) << text.substr(0, 80);
+    }
+}
+
+// A file cut inside its last line would give a shorter number ("1" for
+// 1.17): it is refused, whichever way its bytes come.
+TEST(EcbCsvReaderTest, RefusesALastLineWithoutItsLineEnd) {
+    const std::string header = "Date,USD,\n";
+    for (const std::string& rest :
+         {std::string("2026-02-20,1"), std::string("2026-02-20,1."), std::string("2026-02-20,1.1"),
+          std::string("2026-02-20,1.17"), std::string("2026-02-20,1.17,"),
+          std::string("2026-02-20,1.17,\r"), std::string("2026-02-20,1.17,\n2026-02-19,1.2")}) {
+        const std::string text = header + rest;
+        EXPECT_THROW(ReadEcbCsv(text), RatesFormatError) << text;
+        for (const std::string& bytes :
+             {text, Gzip(text), Gzip(header) + Gzip(rest),
+              Gzip(text.substr(0, text.size() - 1)) + Gzip(text.substr(text.size() - 1))}) {
+            RateHistory history;
+            try {
+                LoadRatesBytes(bytes, "the file", history);
+                ADD_FAILURE() << "taken: " << text;
+            } catch (const RatesFileError& error) {
+                EXPECT_NE(std::string(error.what()).find("cut off"), std::string::npos)
+                    << error.what();
+            }
+            EXPECT_TRUE(history.Empty());
+        }
+    }
+    EXPECT_THROW(ReadEcbCsv("Date,USD"), RatesFormatError);
+}
+
+// Cut at any byte, the history is refused or read as its whole lines before
+// the cut: a cut never changes a rate, packed or not.
+TEST(EcbCsvReaderTest, AFileCutAnywhereIsRefusedOrReadToItsLastWholeLine) {
+    const std::string whole =
+        "Date,USD,JPY,\r\n2026-02-20,1.1767,182.63,\r\n2026-02-19,1.18,N/A,\r\n"
+        "2026-02-18,1.1795,180.9,\r\n";
+    RateHistory all;
+    LoadRatesBytes(whole, "whole", all);
+    for (std::size_t size = 0; size < whole.size(); ++size) {
+        const std::string cut = whole.substr(0, size);
+        for (const std::string& bytes : {cut, Gzip(cut)}) {
+            RateHistory history;
+            try {
+                LoadRatesBytes(bytes, "cut", history);
+            } catch (const RatesFileError&) {
+                continue;
+            }
+            EXPECT_EQ(whole[size - 1], '\n') << "taken when cut to " << size << " bytes";
+            for (std::optional<std::string> day = history.NewestDate(); day;
+                 day = history.DayOnOrBefore(DaysBefore(*day, 1))) {
+                const PerEuroRates rates = *history.RatesOn(*day);
+                for (const auto& [code, rate] : rates) {
+                    EXPECT_EQ(rate, all.RatesOn(*day)->at(code)) << size << " " << code;
+                }
+            }
+        }
+    }
+}
+
+// The bound on a line holds to the byte, with its CR LF not counted, also
+// when the CR ends one unpacked piece and the LF begins the next.
+TEST(EcbCsvReaderTest, TheLineBoundCountsTheSameBytesWholeOrInPieces) {
+    const std::string header =
+        "\xEF\xBB\xBF"
+        "Date,USD,\r\n";
+    const auto lineOf = [](std::size_t bytes) {
+        const std::string start = "2026-02-20,";
+        const std::string end = "1.17,";
+        return start + std::string(bytes - start.size() - end.size(), ' ') + end;
+    };
+    for (const std::size_t bytes : {kMaxCsvLineBytes, kMaxCsvLineBytes + 1}) {
+        const std::string line = lineOf(bytes) + "\r";
+        const std::string text = header + line + "\n";
+        const bool within = bytes <= kMaxCsvLineBytes;
+        if (within) {
+            EXPECT_EQ(ReadEcbCsv(text).DayCount(), 1u);
+        } else {
+            EXPECT_THROW(ReadEcbCsv(text), RatesFormatError);
+        }
+        for (const std::string& packed :
+             {Gzip(text), Gzip(header + line) + Gzip("\n"), Gzip(header) + Gzip(line + "\n"),
+              Gzip(header.substr(0, 2)) + Gzip(header.substr(2) + line) + Gzip("\n")}) {
+            RateHistory history;
+            try {
+                LoadRatesBytes(packed, "the file", history);
+                EXPECT_TRUE(within) << bytes;
+                EXPECT_EQ(history.RatesOn("2026-02-20")->at("USD"), 1.17);
+            } catch (const RatesFileError& error) {
+                EXPECT_FALSE(within) << bytes << ": " << error.what();
+            }
+        }
     }
 }
 

@@ -116,6 +116,9 @@ TEST(NorgesBankReaderTest, RefusesWhatIsNoNorgesBankReply) {
          "8\n",
          2},
         {kHeader + line.substr(0, line.size() - 1), 2},
+        {kHeader + line.substr(0, line.size() - 4), 2},
+        {kHeader + line.substr(0, line.size() - 5), 2},
+        {kHeader + line.substr(0, line.size() - 1) + "\r", 2},
     };
     for (const auto& c : cases) {
         try {

@@ -6,6 +6,7 @@
 
 #include "conversion/currency_catalogue.h"
 #include "tests/rates/sources/fixture_bytes.h"
+#include "tools/rates/sources/norges_bank_reader.h"
 #include "tools/rates/sources/rates_file.h"
 
 namespace rates {
@@ -125,6 +126,102 @@ TEST(SourceFilesTest, LeavesOutADayWithoutTheSourcesEuroQuote) {
     EXPECT_EQ(perEuro.DayCount(), 2u);
     EXPECT_FALSE(perEuro.RatesOn("2026-03-17"));
     EXPECT_EQ(*perEuro.RatesOn("2026-03-18"), (PerEuroRates{{"NOK", 11.0205}}));
+}
+
+// Norges Bank's bound on a line holds to the byte: the first line's
+// byte-order mark and each CR LF are not counted, also where an unpacked
+// piece ends between the CR and the LF or inside the mark.
+TEST(SourceFilesTest, TheLineBoundCountsTheSameBytesWholeOrInPackedPieces) {
+    const auto padded = [](std::string start, std::size_t bytes) {
+        start.resize(bytes, 'x');
+        return start;
+    };
+    const std::string mark = "\xEF\xBB\xBF";
+    const std::string header =
+        padded("BASE_CUR,QUOTE_CUR,UNIT_MULT,TIME_PERIOD,OBS_VALUE,TITLE", kMaxNorgesBankLineBytes);
+    for (const std::size_t bytes : {kMaxNorgesBankLineBytes, kMaxNorgesBankLineBytes + 1}) {
+        const std::string line = padded("TWD,NOK,2,2026-03-16,30.348,", bytes);
+        const std::string text = mark + header + "\r\n" + line + "\r\n";
+        const std::size_t lineEnd = text.size() - 1;
+        const bool within = bytes <= kMaxNorgesBankLineBytes;
+        for (const std::string& input :
+             {text, Gzip(text), Gzip(text.substr(0, lineEnd)) + Gzip(text.substr(lineEnd)),
+              Gzip(text.substr(0, 2)) + Gzip(text.substr(2, lineEnd - 2)) +
+                  Gzip(text.substr(lineEnd)),
+              Gzip(mark + header + "\r") + Gzip(text.substr(mark.size() + header.size() + 1))}) {
+            RateHistory quoted;
+            try {
+                LoadSourceBytes(RatesSource::NorgesBank, input, "the file", quoted);
+                EXPECT_TRUE(within) << bytes;
+                EXPECT_EQ(RateOf(quoted, "2026-03-16", "TWD"), 30.348 / 100);
+            } catch (const RatesFileError& error) {
+                EXPECT_FALSE(within) << error.what();
+                EXPECT_NE(std::string(error.what()).find("line 2: a line longer than"),
+                          std::string::npos)
+                    << error.what();
+            }
+        }
+    }
+}
+
+// A figure so small that it, or it divided by its units, is no normal number
+// (it would read as 0, which is no rate) is refused, and the rate of that
+// day from an earlier file stays.
+TEST(SourceFilesTest, RefusesARateThatUnderflowsAndErasesNothing) {
+    const auto tiny = [](std::size_t zeros, char mark) {
+        return std::string("0") + mark + std::string(zeros, '0') + "1";
+    };
+    const std::string norgesHeader = "BASE_CUR,QUOTE_CUR,UNIT_MULT,TIME_PERIOD,OBS_VALUE\n";
+    const auto bankOfRussia = [](const std::string& nominal, const std::string& value) {
+        return "<ValCurs Date=\"16.03.2026\" name=\"x\"><Valute ID=\"R01150\">"
+               "<CharCode>VND</CharCode><Nominal>" +
+               nominal + "</Nominal><Value>" + value + "</Value></Valute></ValCurs>";
+    };
+    const struct {
+        RatesSource source;
+        std::string earlier;
+        std::string later;
+        const char* code;
+    } cases[] = {
+        {RatesSource::NorgesBank, norgesHeader + "VND,NOK,2,2026-03-16,0.0369\n",
+         norgesHeader + "VND,NOK,0,2026-03-16," + tiny(317, '.') + "\n", "VND"},
+        {RatesSource::NorgesBank, norgesHeader + "VND,NOK,2,2026-03-16,0.0369\n",
+         norgesHeader + "VND,NOK,6,2026-03-16," + tiny(304, '.') + "\n", "VND"},
+        {RatesSource::BankOfRussia, bankOfRussia("10000", "30,0750"),
+         bankOfRussia("1000000000", tiny(300, ',')), "VND"},
+        {RatesSource::BankOfRussia, bankOfRussia("10000", "30,0750"),
+         bankOfRussia("1", tiny(317, ',')), "VND"},
+        {RatesSource::Ecb, "Date,USD,\n2026-03-16,1.1767,\n",
+         "Date,USD,\n2026-03-16," + tiny(317, '.') + ",\n", "USD"},
+        {RatesSource::Ecb, "Date,USD,\n2026-03-16,1.1767,\n",
+         "<Cube time='2026-03-16'><Cube currency='USD' rate='" + tiny(317, '.') + "'/></Cube>",
+         "USD"},
+    };
+    for (const auto& c : cases) {
+        RateHistory quoted;
+        LoadSourceBytes(c.source, c.earlier, "earlier", quoted);
+        const double before = RateOf(quoted, "2026-03-16", c.code);
+        EXPECT_THROW(LoadSourceBytes(c.source, c.later, "later", quoted), RatesFileError)
+            << c.later.substr(0, 120);
+        EXPECT_EQ(RateOf(quoted, "2026-03-16", c.code), before) << c.later.substr(0, 120);
+    }
+}
+
+// A rate per euro too small to hold is left out, never kept as 0.
+TEST(SourceFilesTest, LeavesOutARatePerEuroThatUnderflows) {
+    RateHistory quoted;
+    LoadSourceBytes(RatesSource::NorgesBank,
+                    "BASE_CUR,QUOTE_CUR,UNIT_MULT,TIME_PERIOD,OBS_VALUE\n"
+                    "EUR,NOK,0,2026-03-16,0." +
+                        std::string(299, '0') +
+                        "1\n"
+                        "TWD,NOK,0,2026-03-16,99999999999\n"
+                        "USD,NOK,0,2026-03-16,1\n",
+                    "the file", quoted);
+    const RateHistory perEuro = PerEuroOf(RatesSource::NorgesBank, quoted);
+    const PerEuroRates day = *perEuro.RatesOn("2026-03-16");
+    EXPECT_FALSE(day.contains("TWD"));
+    EXPECT_EQ(day.at("USD"), 1e-300);
 }
 
 // A file that cannot be read names itself and leaves the rates as they were.

@@ -8,6 +8,20 @@
 
 namespace rates {
 
+namespace {
+
+// A day before the pair's newest is settled: a new day comes after it. From
+// the pair's newest day on, a dated request is answered with the newest rates,
+// which the next day replaces like an undated answer.
+Freshness FreshnessOf(const ConversionRequest& request, const ServedRates& served) {
+    if (request.date.empty() || request.date >= served.NewestDayOf(request.from, request.to)) {
+        return Freshness::Current;
+    }
+    return Freshness::Settled;
+}
+
+}  // namespace
+
 HttpAnswer AnswerConversion(std::string_view query, const RateBook& book) {
     return AnswerConversion(query, ServedRates(book));
 }
@@ -38,14 +52,14 @@ HttpAnswer AnswerConversion(std::string_view query, const ServedRates& served) {
     body += R"(,"convertedamount":)";
     body += FormatConvertedAmount(converted);
     body += "}}";
-    return {200, std::string(kJsonContentType), std::move(body)};
+    return {200, std::string(kJsonContentType), std::move(body), FreshnessOf(request, served)};
 }
 
 HttpAnswer AnswerError(const ServiceError& error) {
     std::string body = R"({"errNum":)" + std::to_string(error.ErrNum()) + R"(,"errMsg":)";
     AppendJsonString(body, error.ErrMsg());
     body += R"(,"retData":[]})";
-    return {error.httpStatus, std::string(kJsonContentType), std::move(body)};
+    return {error.httpStatus, std::string(kJsonContentType), std::move(body), Freshness::NoStore};
 }
 
 }  // namespace rates

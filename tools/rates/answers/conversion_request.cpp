@@ -101,7 +101,7 @@ std::variant<ConversionRequest, ServiceError> ReadConversionRequest(std::string_
         return ServiceError{KindOf(*problem), {}};
     }
     return ConversionRequest{*values[0], *values[1], std::get<Amount>(std::move(amount)),
-                             std::move(book)};
+                             std::move(book), date != nullptr ? *date : std::string()};
 }
 
 }  // namespace rates

@@ -22,6 +22,8 @@ struct ConversionRequest {
     // The rates to convert with: those of the day date= chose, else null for
     // the pair's book served by default.
     std::shared_ptr<const RateBook> book;
+    // date= as given, a real YYYY-MM-DD; empty without it.
+    std::string date;
 };
 
 // Checks, in this order: the query's escapes, each parameter's presence and

@@ -25,8 +25,21 @@ std::string OneLine(std::string text) {
     return text;
 }
 
+// "not saved yet: ecb 2026-05-28, bank-of-russia eur 2026-03-01 to 2026-05-27": what is
+// served but not in the data directory; nothing when all is saved.
+std::string UnsavedLine(const SourceHealth& health) {
+    std::string line;
+    for (const RatesSourceFacts& facts : kRatesSourceFacts) {
+        for (const std::string& unsaved : health.Unsaved(facts.source)) {
+            line +=
+                (line.empty() ? "not saved yet: " : ", ") + std::string(facts.name) + " " + unsaved;
+        }
+    }
+    return line.empty() ? line : line + "\n";
+}
+
 // "ok DATE", then "follows DIR" on a follower, then a line per source: its name, its newest day
-// ("none" when it has no rates) and, when its last fetch failed, why.
+// ("none" when it has no rates) and, when its last fetch failed, why; then what is not saved.
 HttpAnswer AnswerHealthCheck(const ServedRates& served) {
     std::string body = "ok " + served.Book().Date() + "\n";
     if (served.Health() != nullptr) {
@@ -46,7 +59,10 @@ HttpAnswer AnswerHealthCheck(const ServedRates& served) {
         }
         body += "\n";
     }
-    return {200, std::string(kTextContentType), std::move(body)};
+    if (served.Health() != nullptr) {
+        body += UnsavedLine(*served.Health());
+    }
+    return {200, std::string(kTextContentType), std::move(body), Freshness::NoStore};
 }
 
 }  // namespace

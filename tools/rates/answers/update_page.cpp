@@ -110,7 +110,8 @@ HttpAnswer AnswerUpdatePage(std::string_view query, std::string_view latestVersi
     if (!asker) {
         return {400, std::string(kHtmlContentType),
                 Page("软件更新", {"无法识别的查询。地址应为 /?qq= 加上程序标识和版本号，例如 "
-                                  "/?qq=Quorrel1.01.20150422。"})};
+                                  "/?qq=Quorrel1.01.20150422。"}),
+                Freshness::NoStore};
     }
     const std::string name = HtmlEscape(asker->identifier);
     const int order = CompareVersions(asker->version, latestVersion);
@@ -124,7 +125,8 @@ HttpAnswer AnswerUpdatePage(std::string_view query, std::string_view latestVersi
     }
     return {200, std::string(kHtmlContentType),
             Page(name + " 软件更新", {"程序：" + name, "您的版本：" + HtmlEscape(asker->version),
-                                      "最新版本：" + HtmlEscape(latestVersion), verdict})};
+                                      "最新版本：" + HtmlEscape(latestVersion), verdict}),
+            Freshness::Page};
 }
 
 std::string HtmlEscape(std::string_view text) {

@@ -15,6 +15,13 @@ int Digits(std::string_view text) {
     return value;
 }
 
+std::string IsoDate(std::chrono::year_month_day day) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()),
+                  static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
+    return text;
+}
+
 }  // namespace
 
 std::string DaysBefore(std::string_view isoDate, int days) {
@@ -22,11 +29,16 @@ std::string DaysBefore(std::string_view isoDate, int days) {
         std::chrono::year{Digits(isoDate.substr(0, 4))},
         std::chrono::month{static_cast<unsigned>(Digits(isoDate.substr(5, 2)))},
         std::chrono::day{static_cast<unsigned>(Digits(isoDate.substr(8, 2)))}};
-    const std::chrono::year_month_day earlier{std::chrono::sys_days{day} - std::chrono::days{days}};
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(earlier.year()),
-                  static_cast<unsigned>(earlier.month()), static_cast<unsigned>(earlier.day()));
-    return text;
+    return IsoDate(
+        std::chrono::year_month_day{std::chrono::sys_days{day} - std::chrono::days{days}});
+}
+
+std::string DateOf(std::chrono::system_clock::time_point now) {
+    return IsoDate(std::chrono::year_month_day{std::chrono::floor<std::chrono::days>(now)});
+}
+
+std::string LatestPublishableDay(RatesSource source, std::string_view today) {
+    return DaysBefore(today, -FactsOf(source).daysAheadAtMost);
 }
 
 }  // namespace rates

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -41,20 +42,30 @@ struct RatesSourceFacts {
     std::string_view firstDay;
     // Official sources check each other's files; the snapshots take no part.
     bool official;
+    // How many days after today's date by UTC its newest day may be: a day
+    // later than that cannot have been published yet, and is never served.
+    int daysAheadAtMost;
 };
 
+// How far ahead each may date a day: the ECB and Norges Bank date their rates
+// by the day they fix them, in the afternoon of Central European time, when
+// the date by UTC is the same; one day more leaves room for clocks and time
+// zones. The Bank of Russia dates its rates by the day they take effect, set
+// the business day before: a Friday's for the Saturday, and before long
+// holidays one set for all of them (on 28 December 2024 for 29 December to 9
+// January); fourteen days holds the longest such run with room to spare.
 inline constexpr std::array<RatesSourceFacts, kRatesSourceCount> kRatesSourceFacts = {{
     {RatesSource::Ecb, "ecb", "European Central Bank",
      "free reuse with the source named (ECB statistics reuse policy)",
-     "TARGET working days, about 16:00 CET", "1999-01-04", true},
+     "TARGET working days, about 16:00 CET", "1999-01-04", true, 1},
     {RatesSource::NorgesBank, "norges-bank", "Norges Bank",
      "free reuse with Norges Bank named (open data terms)",
-     "Norwegian business days, fixed at 14:15 CET", "1999-01-04", true},
+     "Norwegian business days, fixed at 14:15 CET", "1999-01-04", true, 1},
     {RatesSource::BankOfRussia, "bank-of-russia", "Bank of Russia",
      "free reuse with the Bank of Russia named", "Russian business days, for the next day",
-     "1999-01-04", true},
+     "1999-01-04", true, 14},
     {RatesSource::Snapshots, "snapshots", "shipped aggregated market snapshots",
-     "public domain (CC0 1.0)", "shipped with the service", "2024-03-02", false},
+     "public domain (CC0 1.0)", "shipped with the service", "2024-03-02", false, 1},
 }};
 
 constexpr const RatesSourceFacts& FactsOf(RatesSource source) {
@@ -70,5 +81,12 @@ constexpr std::size_t IndexOf(RatesSource source) {
 
 // The date `days` days before an ISO date (YYYY-MM-DD, a real calendar date).
 std::string DaysBefore(std::string_view isoDate, int days);
+
+// The ISO date of `now` by UTC.
+std::string DateOf(std::chrono::system_clock::time_point now);
+
+// The latest day a file of `source` can be dated when today's date by UTC
+// is `today`.
+std::string LatestPublishableDay(RatesSource source, std::string_view today);
 
 }  // namespace rates

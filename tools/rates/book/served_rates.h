@@ -69,9 +69,11 @@ class ServedRates {
     // day and its number of currencies.
     std::string Summary() const;
 
-  private:
-    // The newest day on which both `from` and `to` have a rate.
+    // The newest day on which both `from` and `to` have a rate: BookOn gives
+    // its book for that day and every later one.
     const std::string& NewestDayOf(std::string_view from, std::string_view to) const;
+
+  private:
     const std::shared_ptr<const RateBook>& NewestBookOf(std::string_view from,
                                                         std::string_view to) const;
 

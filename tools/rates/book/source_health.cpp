@@ -19,6 +19,16 @@ std::string SourceHealth::LastFailure(RatesSource source) const {
     return failures_[IndexOf(source)];
 }
 
+void SourceHealth::SetUnsaved(RatesSource source, std::vector<std::string> unsaved) {
+    const std::lock_guard lock(mutex_);
+    unsaved_[IndexOf(source)] = std::move(unsaved);
+}
+
+std::vector<std::string> SourceHealth::Unsaved(RatesSource source) const {
+    const std::lock_guard lock(mutex_);
+    return unsaved_[IndexOf(source)];
+}
+
 void SourceHealth::SetFollowed(std::string directory) {
     const std::lock_guard lock(mutex_);
     followed_ = std::move(directory);

@@ -5,6 +5,7 @@
 #include <array>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "tools/rates/book/rate_sources.h"
 
@@ -18,6 +19,11 @@ class SourceHealth {
     // Empty when its last fetch went well or none was made.
     std::string LastFailure(RatesSource source) const;
 
+    // What of `source` is served but not yet saved in the data directory
+    // (days, pieces of history), as its keeper names them; empty for all saved.
+    void SetUnsaved(RatesSource source, std::vector<std::string> unsaved);
+    std::vector<std::string> Unsaved(RatesSource source) const;
+
     // The data directory this instance follows (--follow), told once at
     // start; empty when it follows none.
     void SetFollowed(std::string directory);
@@ -26,6 +32,7 @@ class SourceHealth {
   private:
     mutable std::mutex mutex_;
     std::array<std::string, kRatesSourceCount> failures_;
+    std::array<std::vector<std::string>, kRatesSourceCount> unsaved_;
     std::string followed_;
 };
 

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "tools/rates/fetching/durable_file.h"
 #include "tools/rates/fetching/saved_rates.h"
 #include "tools/rates/sources/rates_file.h"
 
@@ -12,7 +13,6 @@ namespace rates {
 
 namespace {
 
-constexpr std::string_view kPartialSuffix = ".partial";
 // The windowless service's log and the one it keeps from before: the
 // service's own, and no rates.
 constexpr std::string_view kLogSuffix = ".log";
@@ -20,7 +20,7 @@ constexpr std::string_view kLogSuffix = ".log";
 // Files of the directory that the service keeps beside the rates and that
 // no reload reads: passed over without a word.
 bool IsServiceFile(std::string_view name) {
-    return IsValidatorsName(name) ||
+    return IsValidatorsName(name) || name == kFetchLockFile ||
            (name.starts_with("vantelle-rates") && name.ends_with(kLogSuffix));
 }
 

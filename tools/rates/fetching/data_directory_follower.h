@@ -2,12 +2,12 @@
 // into: a thread of its own looks at the directory every few seconds, and
 // when the saved rates files there have changed (a name, a size or a time of
 // change) it calls the reload, the same one that SIGHUP runs. The fetcher
-// saves each file atomically (written to NAME.partial, flushed, renamed), so
-// a saved name always holds a whole file.
+// saves each file atomically (written to NAME.PID.partial, flushed, renamed),
+// so a saved name always holds a whole file.
 //
-// It only reads the directory, never writes into it. A half-written
-// (.partial) or foreign file is passed over, with one log line for each such
-// file while it stays.
+// It only reads the directory, never writes into it, and takes no lock of
+// it. A half-written (.partial) or foreign file is passed over, with one log
+// line for each such file while it stays.
 #pragma once
 
 #include <chrono>

@@ -57,6 +57,20 @@ std::optional<std::string> RefusalOf(const RateHistory& fetched, const ServedRat
     return RefusalOf(fetched, served.History());
 }
 
+std::optional<std::string> UnpublishedDayOf(const RateHistory& fetched, RatesSource source,
+                                            std::string_view today) {
+    if (fetched.Empty()) {
+        return std::nullopt;
+    }
+    const std::string latest = LatestPublishableDay(source, today);
+    if (fetched.NewestDate() <= latest) {
+        return std::nullopt;
+    }
+    return "its day " + fetched.NewestDate() + " is later than " +
+           std::string(FactsOf(source).name) + " can have published by " + std::string(today) +
+           " (" + latest + " at the latest)";
+}
+
 std::optional<std::string> PieceRefusalOf(const RateHistory& fetched, std::string_view from,
                                           std::string_view to) {
     if (!fetched.Empty() && (fetched.OldestDate() < from || fetched.NewestDate() > to)) {

@@ -20,6 +20,12 @@ std::optional<std::string> RefusalOf(const RateHistory& fetched, const RateHisto
 // The same for the ECB's file against the ECB's rates served.
 std::optional<std::string> RefusalOf(const RateHistory& fetched, const ServedRates& served);
 
+// Why `fetched`, rates of `source`, must not be served when today's date by
+// UTC is `today`: its newest day is later than the source can have
+// published (LatestPublishableDay). Nothing when it may.
+std::optional<std::string> UnpublishedDayOf(const RateHistory& fetched, RatesSource source,
+                                            std::string_view today);
+
 // Why a history piece asked for the days `from` to `to` must not be taken:
 // a day outside them (a source that answered with another file, which saved
 // under the piece's name would pass for the days asked), or a rate that is

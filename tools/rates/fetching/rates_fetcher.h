@@ -16,6 +16,9 @@ namespace rates {
 inline constexpr std::size_t kMaxDownloadBytes = 1024 * 1024;
 inline constexpr std::chrono::seconds kFetchConnectTime{10};
 inline constexpr std::chrono::seconds kFetchTotalTime{60};
+// A source may send the request on this many times at most, each time to an
+// http:// or https:// address, and never from https:// down to http://.
+inline constexpr int kMaxFetchRedirects = 5;
 
 struct FetchValidators {
     std::string etag;

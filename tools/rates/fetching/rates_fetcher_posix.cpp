@@ -1,10 +1,13 @@
 // The fetcher on libcurl (Debian's libcurl4-openssl-dev): one easy handle per
-// exchange, http and https only, redirects followed within those.
+// exchange, http and https only, redirects followed by hand within those.
 #include <curl/curl.h>
 
 #include <cctype>
+#include <chrono>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "tools/rates/fetching/rates_fetcher.h"
@@ -12,8 +15,6 @@
 namespace rates {
 
 namespace {
-
-constexpr long kMaxRedirects = 5;
 
 struct Exchange {
     const FetchRequest* request = nullptr;
@@ -92,6 +93,31 @@ bool FitsOnALine(std::string_view value) {
     return value.find_first_of("\r\n") == std::string_view::npos;
 }
 
+// The scheme of an absolute address, in small letters ("https").
+std::string SchemeOf(std::string_view url) {
+    std::string scheme(url.substr(0, url.find(':')));
+    for (char& c : scheme) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return scheme;
+}
+
+bool IsRedirect(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// Why the hop from `from` to `to` is not taken, or nothing when it is.
+std::optional<std::string> RedirectRefusal(std::string_view from, std::string_view to) {
+    const std::string scheme = SchemeOf(to);
+    if (scheme != "http" && scheme != "https") {
+        return "redirected to an address that is neither http:// nor https://";
+    }
+    if (SchemeOf(from) == "https" && scheme == "http") {
+        return "redirected from https:// to http://";
+    }
+    return std::nullopt;
+}
+
 class CurlFetcher : public RatesFetcher {
   public:
     CurlFetcher() {
@@ -104,6 +130,10 @@ class CurlFetcher : public RatesFetcher {
         }
     }
 
+    // Redirects are followed here rather than by libcurl, so that each hop's
+    // address is looked at before it is asked: http and https only, never
+    // from https down to http, at most kMaxFetchRedirects of them, all within
+    // the one total time.
     FetchResult Fetch(const FetchRequest& request, const std::atomic<bool>& cancelled) override {
         FetchResult result;
         CURL* curl = curl_easy_init();
@@ -125,16 +155,11 @@ class CurlFetcher : public RatesFetcher {
                 headers, ("If-Modified-Since: " + request.validators.lastModified).c_str());
         }
         char error[CURL_ERROR_SIZE] = {};
-        curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
         // Time-outs without signals: this runs beside the server's threads.
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS,
                          static_cast<long>(request.connectTime.count()));
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(request.totalTime.count()));
         curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
                          static_cast<curl_off_t>(request.maxBytes));
         curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
@@ -148,11 +173,51 @@ class CurlFetcher : public RatesFetcher {
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, CheckCancelled);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &exchange);
         curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-        const CURLcode code = curl_easy_perform(curl);
-        long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        const auto deadline = std::chrono::steady_clock::now() + request.totalTime;
+        std::string url = request.url;
+        for (int redirects = 0;; ++redirects) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                result.problem =
+                    "took longer than " + std::to_string(request.totalTime.count() / 1000) + " s";
+                break;
+            }
+            curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+            curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+            exchange.body.clear();
+            error[0] = '\0';
+            const CURLcode code = curl_easy_perform(curl);
+            long status = 0;
+            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+            char* location = nullptr;
+            if (code == CURLE_OK && IsRedirect(status) &&
+                curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
+                location != nullptr) {
+                if (redirects == kMaxFetchRedirects) {
+                    result.problem =
+                        "more than " + std::to_string(kMaxFetchRedirects) + " redirects";
+                    break;
+                }
+                if (const std::optional<std::string> refusal = RedirectRefusal(url, location)) {
+                    result.problem = *refusal;
+                    break;
+                }
+                url = location;
+                continue;
+            }
+            result = Outcome(request, code, status, error, exchange);
+            break;
+        }
         curl_easy_cleanup(curl);
         curl_slist_free_all(headers);
+        return result;
+    }
+
+  private:
+    static FetchResult Outcome(const FetchRequest& request, CURLcode code, long status,
+                               const char* error, Exchange& exchange) {
+        FetchResult result;
         if (exchange.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
             result.problem = "larger than " + std::to_string(request.maxBytes) + " bytes";
         } else if (code == CURLE_ABORTED_BY_CALLBACK) {

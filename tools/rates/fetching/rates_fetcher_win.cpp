@@ -14,7 +14,6 @@ namespace rates {
 namespace {
 
 constexpr DWORD kReadPieceBytes = 16 * 1024;
-constexpr int kMaxRedirects = 5;
 
 class InternetHandle {
   public:
@@ -124,12 +123,6 @@ class WinHttpFetcher : public RatesFetcher {
         const int connectMs = static_cast<int>(request.connectTime.count());
         const int totalMs = static_cast<int>(request.totalTime.count());
         WinHttpSetTimeouts(session.Get(), connectMs, connectMs, totalMs, totalMs);
-        DWORD redirectPolicy = WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP;
-        WinHttpSetOption(session.Get(), WINHTTP_OPTION_REDIRECT_POLICY, &redirectPolicy,
-                         sizeof redirectPolicy);
-        DWORD redirects = kMaxRedirects;
-        WinHttpSetOption(session.Get(), WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, &redirects,
-                         sizeof redirects);
         const InternetHandle connection(
             WinHttpConnect(session.Get(), host.c_str(), parts.nPort, 0));
         if (!connection) {
@@ -142,6 +135,18 @@ class WinHttpFetcher : public RatesFetcher {
                                                          WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
         if (!exchange) {
             result.problem = SystemProblem("WinHttpOpenRequest");
+            return result;
+        }
+        // WinHTTP follows redirects itself, only to http:// and https://; these
+        // bound how many and keep it from going down from https to http, and
+        // the exchange does not go on without them.
+        DWORD redirectPolicy = WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP;
+        DWORD redirects = kMaxFetchRedirects;
+        if (!WinHttpSetOption(exchange.Get(), WINHTTP_OPTION_REDIRECT_POLICY, &redirectPolicy,
+                              sizeof redirectPolicy) ||
+            !WinHttpSetOption(exchange.Get(), WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS,
+                              &redirects, sizeof redirects)) {
+            result.problem = SystemProblem("bounding the redirects");
             return result;
         }
         std::wstring headers;
@@ -166,7 +171,11 @@ class WinHttpFetcher : public RatesFetcher {
             return result;
         }
         if (!WinHttpReceiveResponse(exchange.Get(), nullptr)) {
-            result.problem = SystemProblem("receiving the reply");
+            result.problem = GetLastError() == ERROR_WINHTTP_REDIRECT_FAILED
+                                 ? "a redirect not followed: more than " +
+                                       std::to_string(kMaxFetchRedirects) +
+                                       ", or to an address that is neither http:// nor https://"
+                                 : SystemProblem("receiving the reply");
             return result;
         }
         DWORD status = 0;

@@ -29,6 +29,10 @@ inline constexpr std::chrono::seconds kDefaultRefreshInterval{3600};
 // After a failure the next try comes this soon, then twice as late each
 // time, never later than the refresh interval.
 inline constexpr std::chrono::seconds kFirstRetry{30};
+// A file taken but not saved (a full disk, a directory made read-only) is
+// saved again after kFirstRetry, then twice as late each time, never later
+// than this nor the refresh interval; its bytes are kept meanwhile.
+inline constexpr std::chrono::seconds kMaxSaveRetry{60};
 // A stop waits this long for a fetch in flight, then leaves it behind.
 inline constexpr std::chrono::seconds kStopGrace{2};
 
@@ -45,6 +49,12 @@ struct KeeperSettings {
     std::string historyFrom;
     // Told each fetch's outcome, shared by every snapshot served; may be null.
     std::shared_ptr<SourceHealth> health;
+    // The time now, whose date by UTC bounds the days a source can have
+    // published (RatesSourceFacts::daysAheadAtMost) and dates the daily
+    // requests.
+    std::function<std::chrono::system_clock::time_point()> clock = [] {
+        return std::chrono::system_clock::now();
+    };
 };
 
 // Every source's rates as the source quotes them (Norges Bank: kroner per

@@ -107,21 +107,6 @@ bool IsLineText(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
 }
 
-void SaveDurably(const std::filesystem::path& directory, const std::string& name,
-                 std::string_view bytes) {
-    std::error_code error;
-    std::filesystem::create_directories(directory, error);
-    const std::filesystem::path target = directory / name;
-    const std::filesystem::path partial = directory / (name + ".partial");
-    WriteFileDurably(partial, bytes);
-    try {
-        MoveIntoPlace(partial, target);
-    } catch (...) {
-        std::filesystem::remove(partial, error);
-        throw;
-    }
-}
-
 }  // namespace
 
 std::vector<SavedFile> SavedFilesOf(const std::filesystem::path& directory, RatesSource source) {
@@ -177,7 +162,7 @@ std::string SavedPieceName(std::string_view bytes, RatesSource source, const std
 std::filesystem::path SaveRatesFile(const std::filesystem::path& directory, std::string_view bytes,
                                     const std::string& date, RatesSource source) {
     const std::string name = SavedRatesName(bytes, date, source);
-    SaveDurably(directory, name, bytes);
+    SaveFileDurably(directory, name, bytes);
     return directory / name;
 }
 
@@ -185,7 +170,7 @@ std::filesystem::path SavePieceFile(const std::filesystem::path& directory, std:
                                     RatesSource source, const std::string& series,
                                     const std::string& from, const std::string& to) {
     const std::string name = SavedPieceName(bytes, source, series, from, to);
-    SaveDurably(directory, name, bytes);
+    SaveFileDurably(directory, name, bytes);
     return directory / name;
 }
 
@@ -222,7 +207,7 @@ void SaveValidators(const std::filesystem::path& directory, const SavedValidator
     line("date", saved.date);
     line("etag", saved.validators.etag);
     line("last-modified", saved.validators.lastModified);
-    SaveDurably(directory, ValidatorsFileName(source), text);
+    SaveFileDurably(directory, ValidatorsFileName(source), text);
 }
 
 std::optional<SavedValidators> LoadValidators(const std::filesystem::path& directory,

@@ -22,6 +22,9 @@ namespace rates {
 
 // The ECB's validators file, by its old name; the others are NAME-validators.txt.
 inline constexpr std::string_view kValidatorsFile = "source-validators.txt";
+// Held by the one instance that fetches into the directory, for as long as
+// it runs; it holds that instance's process id.
+inline constexpr std::string_view kFetchLockFile = "vantelle-rates.lock";
 // More saved daily files of a source than this are not read: ten years of
 // working days. History pieces are few and are all read.
 inline constexpr std::size_t kMaxSavedFiles = 2600;

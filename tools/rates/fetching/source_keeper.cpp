@@ -5,12 +5,14 @@
 #include <deque>
 #include <exception>
 
+#include "tools/rates/fetching/backoff.h"
 #include "tools/rates/fetching/cross_check.h"
 #include "tools/rates/fetching/fetched_rates_check.h"
 #include "tools/rates/fetching/history_fill.h"
 #include "tools/rates/fetching/keeper_core.h"
 #include "tools/rates/fetching/saved_rates.h"
 #include "tools/rates/fetching/source_requests.h"
+#include "tools/rates/fetching/unsaved_files.h"
 #include "tools/rates/sources/source_files.h"
 
 namespace rates {
@@ -23,26 +25,6 @@ std::string Seconds(std::chrono::milliseconds time) {
     const auto whole = std::chrono::duration_cast<std::chrono::seconds>(time).count();
     return std::to_string(std::max<long long>(whole, 1)) + " s";
 }
-
-// A wait that starts at kFirstRetry and doubles up to the refresh interval.
-class Backoff {
-  public:
-    explicit Backoff(std::chrono::milliseconds interval) : interval_(interval), next_(First()) {}
-    std::chrono::milliseconds Next() const { return next_; }
-    std::chrono::milliseconds Take() {
-        const std::chrono::milliseconds wait = next_;
-        next_ = std::min(next_ * 2, interval_);
-        return wait;
-    }
-    void Reset() { next_ = First(); }
-
-  private:
-    std::chrono::milliseconds First() const {
-        return std::min<std::chrono::milliseconds>(kFirstRetry, interval_);
-    }
-    std::chrono::milliseconds interval_;
-    std::chrono::milliseconds next_;
-};
 
 // Whether `fetched` brings nothing that `held` lacks: the same newest day
 // with the same rates, and nothing newer.
@@ -60,7 +42,8 @@ class SourceKeeper {
           fetcher_(*fetcher),
           address_(core->settings.addresses[IndexOf(source)]),
           daily_(core->settings.interval),
-          fill_(core->settings.interval) {}
+          fill_(core->settings.interval),
+          unsaved_(std::min<std::chrono::milliseconds>(core->settings.interval, kMaxSaveRetry)) {}
 
     void Run() {
         std::unique_lock lock(core_.mutex);
@@ -68,11 +51,16 @@ class SourceKeeper {
         Clock::time_point dailyDue = Clock::now();
         std::optional<Clock::time_point> fillDue;
         while (!core_.stopping) {
-            const Clock::time_point due = fillDue ? std::min(dailyDue, *fillDue) : dailyDue;
+            Clock::time_point due = fillDue ? std::min(dailyDue, *fillDue) : dailyDue;
+            if (const std::optional<Clock::time_point> saveDue = unsaved_.Due()) {
+                due = std::min(due, *saveDue);
+            }
             if (core_.wake.wait_until(lock, due, [this] { return core_.stopping; })) {
                 break;
             }
-            if (Clock::now() >= dailyDue) {
+            if (unsaved_.Due() && Clock::now() >= *unsaved_.Due()) {
+                SaveUnsaved();
+            } else if (Clock::now() >= dailyDue) {
                 const bool taken = FetchDaily(lock);
                 if (core_.stopping) {
                     break;
@@ -161,7 +149,7 @@ class SourceKeeper {
 
     bool FetchDaily(std::unique_lock<std::mutex>& lock) {
         FetchRequest request;
-        request.url = DailyAddress(source_, address_, Today());
+        request.url = DailyAddress(source_, address_, DateOf(core_.settings.clock()));
         const RateHistory* held = Held();
         if (held != nullptr && !held->Empty() && validators_.source == request.url &&
             validators_.date == held->NewestDate()) {
@@ -191,6 +179,10 @@ class SourceKeeper {
         } catch (const std::exception& error) {
             return Refuse(url, error.what());
         }
+        if (const std::optional<std::string> refusal =
+                UnpublishedDayOf(fetched, source_, DateOf(core_.settings.clock()))) {
+            return Refuse(url, *refusal);
+        }
         const RateHistory* held = Held();
         if (const std::optional<std::string> refusal = RefusalOf(fetched, held)) {
             return Refuse(url, *refusal);
@@ -202,20 +194,33 @@ class SourceKeeper {
             return true;
         }
         const SavedValidators validators{url, day, result.validators};
-        const auto save = [&] {
+        const UnsavedFile file{day, DailySave(result.body, validators), {{}, {}, day, day, false}};
+        if (!Take(fetched, url, file.save)) {
+            return false;
+        }
+        // Asked with them while unsaved too: its bytes are kept for the save.
+        validators_ = validators;
+        Settle(file);
+        return true;
+    }
+
+    // Saves a daily file of `bytes` and then its validators.
+    std::function<void()> DailySave(const std::string& bytes, const SavedValidators& validators) {
+        return [this, bytes = std::make_shared<const std::string>(bytes), validators] {
             if (core_.settings.dataDirectory) {
-                SaveRatesFile(*core_.settings.dataDirectory, result.body, day, source_);
+                SaveRatesFile(*core_.settings.dataDirectory, *bytes, validators.date, source_);
                 SaveValidators(*core_.settings.dataDirectory, validators, source_);
             }
         };
-        if (!Take(fetched, url, save)) {
-            return false;
-        }
-        // One that could not be saved is asked for again without validators,
-        // so that it is saved then.
-        validators_ = saved_ ? validators : SavedValidators{};
-        covered_.push_back({{}, {}, day, day, false});
-        return true;
+    }
+
+    std::function<void()> PieceSave(const std::string& bytes, const HistoryPiece& piece) {
+        return [this, bytes = std::make_shared<const std::string>(bytes), piece] {
+            if (core_.settings.dataDirectory) {
+                SavePieceFile(*core_.settings.dataDirectory, *bytes, source_, piece.series,
+                              piece.from, piece.to);
+            }
+        };
     }
 
     bool FetchPiece(std::unique_lock<std::mutex>& lock) {
@@ -243,21 +248,51 @@ class SourceKeeper {
                 PieceRefusalOf(fetched, piece.from, piece.to)) {
             return Refuse(request.url, *refusal);
         }
-        const auto save = [&] {
-            if (core_.settings.dataDirectory) {
-                SavePieceFile(*core_.settings.dataDirectory, result.body, source_, piece.series,
-                              piece.from, piece.to);
-            }
-        };
+        const std::string what =
+            (piece.series.empty() ? "" : piece.series + " ") + piece.from + " to " + piece.to;
+        const UnsavedFile file{
+            what, PieceSave(result.body, piece), {{}, piece.series, piece.from, piece.to, true}};
         if (fetched.Empty()) {
             // Days without a rate of this series: kept, so that they are not
             // asked for again.
-            Save(save, piece.from + " to " + piece.to);
-        } else if (!Take(fetched, request.url, save)) {
+            saved_ = Save(file.save, what);
+        } else if (!Take(fetched, request.url, file.save)) {
             return false;
         }
-        covered_.push_back({{}, piece.series, piece.from, piece.to, true});
+        // Taken either way: one not saved is saved again from its bytes.
+        Settle(file);
         return true;
+    }
+
+    // After `file` was taken: its days covered when the save went well,
+    // else it is kept to be saved again.
+    void Settle(const UnsavedFile& file) {
+        if (saved_) {
+            covered_.push_back(file.covers);
+            return;
+        }
+        unsaved_.Keep(file);
+        ReportUnsaved();
+    }
+
+    // Saves again each file that could not be saved.
+    void SaveUnsaved() {
+        unsaved_.Try([this](const UnsavedFile& file) {
+            if (!Save(file.save, file.what)) {
+                return false;
+            }
+            core_.log("saved the " + std::string(FactsOf(source_).name) + " rates of " + file.what +
+                      " after all");
+            covered_.push_back(file.covers);
+            return true;
+        });
+        ReportUnsaved();
+    }
+
+    void ReportUnsaved() {
+        if (core_.settings.health) {
+            core_.settings.health->SetUnsaved(source_, unsaved_.Names());
+        }
     }
 
     // Saves with `save`; false, with a line, when it cannot.
@@ -328,7 +363,12 @@ class SourceKeeper {
         const std::string from = core_.settings.historyFrom.empty()
                                      ? std::string(FactsOf(source_).firstDay)
                                      : core_.settings.historyFrom;
-        for (HistoryPiece& piece : LackingPieces(source_, covered_, from, held->NewestDate())) {
+        // A piece kept unsaved is in memory: saved again, never asked again.
+        std::vector<SavedFile> covered = covered_;
+        for (SavedFile& kept : unsaved_.Covers()) {
+            covered.push_back(std::move(kept));
+        }
+        for (HistoryPiece& piece : LackingPieces(source_, covered, from, held->NewestDate())) {
             pieces_.push_back(std::move(piece));
         }
     }
@@ -342,7 +382,9 @@ class SourceKeeper {
     SavedValidators validators_;
     // Whether the last file taken was saved.
     bool saved_ = false;
+    // The days of the files saved in the data directory.
     std::vector<SavedFile> covered_;
+    UnsavedFiles unsaved_;
     std::deque<HistoryPiece> pieces_;
 };
 

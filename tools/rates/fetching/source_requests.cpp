@@ -1,8 +1,5 @@
 #include "tools/rates/fetching/source_requests.h"
 
-#include <chrono>
-#include <cstdio>
-
 namespace rates {
 
 namespace {
@@ -75,15 +72,6 @@ std::string PieceAddress(RatesSource source, const std::string& address, const s
     }
     return RussianSeriesAddress(address) + "?date_req1=" + RussianDate(from) +
            "&date_req2=" + RussianDate(to) + "&VAL_NM_RQ=" + std::string(id);
-}
-
-std::string Today() {
-    const std::chrono::year_month_day day{
-        std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()),
-                  static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
-    return text;
 }
 
 }  // namespace rates

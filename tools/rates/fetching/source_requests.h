@@ -48,7 +48,4 @@ std::string DailyAddress(RatesSource source, const std::string& address, const s
 std::string PieceAddress(RatesSource source, const std::string& address, const std::string& series,
                          const std::string& from, const std::string& to);
 
-// Today's date by the system's clock, in UTC.
-std::string Today();
-
 }  // namespace rates

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -18,11 +19,14 @@
 #include "tools/rates/book/served_rates.h"
 #include "tools/rates/book/source_health.h"
 #include "tools/rates/fetching/data_directory_follower.h"
+#include "tools/rates/fetching/durable_file.h"
+#include "tools/rates/fetching/fetched_rates_check.h"
 #include "tools/rates/fetching/rates_fetcher.h"
 #include "tools/rates/fetching/rates_keeper.h"
 #include "tools/rates/fetching/saved_rates.h"
 #include "tools/rates/program/command_line.h"
 #include "tools/rates/program/data_directory.h"
+#include "tools/rates/program/data_directory_lock.h"
 #include "tools/rates/program/open_file_limit.h"
 #include "tools/rates/program/program_directory.h"
 #include "tools/rates/program/stop_signals.h"
@@ -65,10 +69,17 @@ struct LoadedRates {
     }
 };
 
-// A saved file that cannot be read is passed over (the rates given and the
-// other saved files are still served), with a line saying so.
+// The saved files passed over for a day later than their source can have
+// published, each named in the log once however often the files are read
+// again. The loads come one at a time: at start, then under the keeper's
+// lock.
+using UnpublishedFiles = std::set<std::string>;
+
+// A saved file that cannot be read, or one dated later than its source can
+// have published by the clock, is passed over (the rates given and the other
+// saved files are still served), with a line saying so.
 void LoadSavedInto(const std::filesystem::path& directory, rates::RatesSource source,
-                   LoadedRates& loaded) {
+                   const std::string& today, UnpublishedFiles& unpublished, LoadedRates& loaded) {
     rates::RateHistory& history = *loaded.quoted[rates::IndexOf(source)];
     for (const std::filesystem::path& file : rates::SavedRatesFiles(directory, source)) {
         rates::RateHistory saved;
@@ -76,6 +87,12 @@ void LoadSavedInto(const std::filesystem::path& directory, rates::RatesSource so
             rates::LoadSourceFile(source, file, saved);
         } catch (const rates::RatesFileError& error) {
             Say(std::string(error.what()) + "; passed over");
+            continue;
+        }
+        if (const std::optional<std::string> why = rates::UnpublishedDayOf(saved, source, today)) {
+            if (unpublished.insert(rates::DisplayName(file)).second) {
+                Say(rates::DisplayName(file) + ": " + *why + "; passed over");
+            }
             continue;
         }
         history.Merge(saved);
@@ -99,7 +116,8 @@ void LoadSnapshotsInto(LoadedRates& loaded) {
 
 rates::KeptRates LoadRates(const rates::Options& options,
                            const std::optional<std::filesystem::path>& dataDirectory,
-                           const std::shared_ptr<const rates::SourceHealth>& health) {
+                           const std::shared_ptr<const rates::SourceHealth>& health,
+                           UnpublishedFiles& unpublished) {
     std::vector<std::filesystem::path> files(options.ratesFiles.begin(), options.ratesFiles.end());
     if (files.empty()) {
         files = rates::DefaultRatesFiles(rates::ProgramDirectory());
@@ -112,9 +130,10 @@ rates::KeptRates LoadRates(const rates::Options& options,
     }
     LoadSnapshotsInto(loaded);
     if (dataDirectory) {
+        const std::string today = rates::DateOf(std::chrono::system_clock::now());
         for (const rates::RatesSourceFacts& facts : rates::kRatesSourceFacts) {
             if (facts.official) {
-                LoadSavedInto(*dataDirectory, facts.source, loaded);
+                LoadSavedInto(*dataDirectory, facts.source, today, unpublished, loaded);
             }
         }
     }
@@ -175,6 +194,23 @@ int StopWindowless() {
     return kExitFailure;
 }
 
+bool Fetches(const rates::Options& options) {
+    return std::any_of(options.sources.begin(), options.sources.end(),
+                       [](const std::string& address) { return !address.empty(); });
+}
+
+// The lock of the data directory for an instance that fetches into it, and
+// the partial files that an earlier one left there when it was ended in the
+// middle of a save: with the lock held, no other process writes any.
+std::unique_ptr<rates::DataDirectoryLock> LockForFetching(const std::filesystem::path& directory) {
+    auto lock = std::make_unique<rates::DataDirectoryLock>(directory);
+    for (const std::string& name : rates::RemovePartialFiles(directory)) {
+        Say("removed " + rates::DisplayName(directory / name) +
+            ", left half-written by an earlier run");
+    }
+    return lock;
+}
+
 int Serve(const rates::Options& options) {
     const std::optional<std::filesystem::path> dataDirectory = DataDirectory(options);
     if (options.windowless) {
@@ -182,6 +218,11 @@ int Serve(const rates::Options& options) {
             throw std::runtime_error("no data folder for the windowless service's log");
         }
         rates::SendErrorsToFile(rates::PrepareLogFile(*dataDirectory));
+    }
+    // Taken before the server binds, so that a second fetcher refuses to start.
+    std::unique_ptr<rates::DataDirectoryLock> fetchLock;
+    if (!options.check && dataDirectory && Fetches(options)) {
+        fetchLock = LockForFetching(*dataDirectory);
     }
     const auto health = std::make_shared<rates::SourceHealth>();
     // The first look at the followed directory comes before the rates are
@@ -195,8 +236,9 @@ int Serve(const rates::Options& options) {
         follower = std::make_unique<rates::DataDirectoryFollower>(
             *dataDirectory, [](const std::string& line) { Say(line); });
     }
-    const auto load = [&options, &dataDirectory, &health] {
-        return LoadRates(options, dataDirectory, health);
+    UnpublishedFiles unpublished;
+    const auto load = [&options, &dataDirectory, &health, &unpublished] {
+        return LoadRates(options, dataDirectory, health, unpublished);
     };
     rates::KeptRates kept = load();
     if (options.check) {

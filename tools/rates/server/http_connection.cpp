@@ -11,10 +11,12 @@
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/field.hpp>
 #include <boost/beast/http/parser.hpp>
 
 #include "tools/rates/answers/conversion_answer.h"
 #include "tools/rates/answers/routes.h"
+#include "tools/rates/server/http_date.h"
 #include "tools/rates/server/reply_head.h"
 
 namespace rates {
@@ -44,6 +46,25 @@ std::string PeerText(const tcp::socket& socket) {
         address = net::ip::make_address_v4(net::ip::v4_mapped, address.to_v6());
     }
     return address.to_string();
+}
+
+// Whether the If-None-Match field lines of `request` name `tag`; a field
+// that is no list of tags makes the request unconditional.
+bool NamesTag(const http::request<http::empty_body>& request, const EntityTag& tag) {
+    bool matched = false;
+    const auto [first, last] = request.equal_range(http::field::if_none_match);
+    for (auto field = first; field != last; ++field) {
+        switch (MatchIfNoneMatch(field->value(), tag.View())) {
+            case TagListMatch::Matches:
+                matched = true;
+                break;
+            case TagListMatch::Misses:
+                break;
+            case TagListMatch::Malformed:
+                return false;
+        }
+    }
+    return matched;
 }
 
 ServiceError RefusalOf(int status) {
@@ -289,6 +310,10 @@ HttpConnection::Reply HttpConnection::AnswerHead(const RequestLine& line,
     } catch (const std::exception&) {
         reply.answer = AnswerError({ServiceErrorKind::InternalError, {}, 500});
     }
+    if (reply.answer.status == 200) {
+        reply.etag = EntityTagOf(reply.answer.body);
+        reply.notModified = NamesTag(parser.get(), *reply.etag);
+    }
     reply.headOnly = line.method == "HEAD";
     reply.requestsLeft = state_.limits.maxRequestsPerConnection - requestNumber;
     reply.keepOpen = parser.get().keep_alive() && reply.requestsLeft > 0 && !stopping_;
@@ -296,7 +321,7 @@ HttpConnection::Reply HttpConnection::AnswerHead(const RequestLine& line,
 }
 
 net::awaitable<bool> HttpConnection::Send(Reply reply, const RequestLine& line) {
-    const int status = reply.answer.status;
+    const int status = reply.notModified ? 304 : reply.answer.status;
     ReplyHead head;
     head.status = status;
     head.contentLength = reply.answer.body.size();
@@ -305,8 +330,14 @@ net::awaitable<bool> HttpConnection::Send(Reply reply, const RequestLine& line) 
     head.idleTime = std::chrono::duration_cast<std::chrono::seconds>(state_.limits.idleTime);
     head.requestsLeft = reply.requestsLeft;
     head.http10 = line.version == "HTTP/1.0";
+    head.cacheControl = CacheControlOf(reply.answer.freshness, status);
+    head.date = CurrentHttpDate();
+    if (reply.etag) {
+        head.etag = reply.etag->View();
+    }
     FormatReplyHead(head, replyHead_);
-    const std::size_t bodyBytes = reply.headOnly ? 0 : reply.answer.body.size();
+    const std::size_t bodyBytes =
+        reply.headOnly || reply.notModified ? 0 : reply.answer.body.size();
     const std::array<net::const_buffer, 2> bytes = {
         net::buffer(replyHead_), net::buffer(reply.answer.body.data(), bodyBytes)};
     Enter(Phase::Writing, Clock::now() + state_.limits.writeTime);

@@ -26,6 +26,7 @@
 #include "tools/rates/book/served_rates.h"
 #include "tools/rates/book/service_error.h"
 #include "tools/rates/server/access_log.h"
+#include "tools/rates/server/entity_tag.h"
 #include "tools/rates/server/request_head.h"
 #include "tools/rates/server/server_limits.h"
 
@@ -152,6 +153,10 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
         bool keepOpen = false;
         bool headOnly = false;
         std::size_t requestsLeft = 0;
+        // The answer's validator, for a 200 alone; and whether the client's
+        // If-None-Match names it, which makes the reply a 304 without a body.
+        std::optional<EntityTag> etag;
+        bool notModified = false;
     };
 
     boost::asio::awaitable<void> Serve(std::shared_ptr<HttpConnection> self);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/rates/book/decimal_text.h"
+#include "tools/rates/sources/usable_rate.h"
 #include "tools/rates/sources/xml_scanner.h"
 
 namespace rates {
@@ -38,29 +39,6 @@ constexpr std::array<CurrencyId, 54> kCurrencyIds = {{
 // Rates that agree to this share of their size are the same rate written
 // two ways (VunitRate drops trailing zeros of Value / Nominal).
 constexpr double kAgreement = 1e-4;
-
-bool IsXmlSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-bool IsBlank(std::string_view text) {
-    for (const char c : text) {
-        if (!IsXmlSpace(c)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string_view TrimSpace(std::string_view text) {
-    while (!text.empty() && IsXmlSpace(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsXmlSpace(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 // DD.MM.YYYY as YYYY-MM-DD, or nothing when it is no real date.
 std::optional<std::string> IsoDateOf(std::string_view text) {
@@ -143,8 +121,8 @@ class ValCursCollector {
     explicit ValCursCollector(XmlScanner& scanner) : scanner_(scanner) {}
 
     void Take(const XmlTag& tag) {
-        if (open_.size() != kFieldDepth && !IsBlank(scanner_.TextBefore())) {
-            scanner_.Fail("text outside the fields: " + Quoted(TrimSpace(scanner_.TextBefore())));
+        if (open_.size() != kFieldDepth && !scanner_.TextBefore().empty()) {
+            scanner_.Fail("text outside the fields: " + Quoted(scanner_.TextBefore()));
         }
         if (tag.kind == XmlTag::Kind::End) {
             Close(tag);
@@ -169,6 +147,9 @@ class ValCursCollector {
     std::vector<DailyRates> Finish() {
         if (!open_.empty()) {
             scanner_.Fail("element " + Quoted(open_.back()) + " is not closed");
+        }
+        if (!scanner_.TextBefore().empty()) {
+            scanner_.Fail("text after the root element: " + Quoted(scanner_.TextBefore()));
         }
         if (form_ == Form::None) {
             scanner_.Fail("no ValCurs element: not a Bank of Russia file");
@@ -239,7 +220,7 @@ class ValCursCollector {
         }
         open_.pop_back();
         if (open_.size() == kFieldDepth - 1) {
-            fields_.emplace(std::string(tag.name), TrimSpace(scanner_.TextBefore()));
+            fields_.emplace(std::string(tag.name), scanner_.TextBefore());
         } else if (open_.size() == 1) {
             FinishEntry();
         }
@@ -274,6 +255,10 @@ class ValCursCollector {
             scanner_.Fail("bad Value " + Quoted(valueText) + " for " + code);
         }
         const double perUnit = *value / static_cast<double>(*nominal);
+        if (!IsUsableRate(perUnit)) {
+            scanner_.Fail("bad Value " + Quoted(valueText) + " for " + code +
+                          ": too small per unit");
+        }
         if (const std::optional<std::string_view> unitText = Field("VunitRate")) {
             const std::optional<double> unitRate = ParseUnitRate(*unitText);
             if (!unitRate) {

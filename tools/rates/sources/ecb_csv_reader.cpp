@@ -5,6 +5,7 @@
 #include <set>
 
 #include "tools/rates/book/decimal_text.h"
+#include "tools/rates/sources/usable_rate.h"
 
 namespace rates {
 
@@ -84,7 +85,7 @@ void EcbCsvReader::TakeLine(std::string_view line) {
             continue;
         }
         const std::optional<double> rate = ParseRate(field);
-        if (!rate) {
+        if (!rate || !IsUsableRate(*rate)) {
             throw RatesFormatError(lines_.Number(),
                                    "bad rate " + Quoted(field) + " for " + codes[code]);
         }
@@ -123,7 +124,7 @@ void EcbCsvReader::TakeHeader(std::string_view line) {
 }
 
 RatesTable EcbCsvReader::Finish() {
-    lines_.Finish([this](std::string_view line) { TakeLine(line); });
+    lines_.Finish();
     if (!table_) {
         throw RatesFormatError(0, "the file is empty");
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/rates/book/decimal_text.h"
+#include "tools/rates/sources/usable_rate.h"
 #include "tools/rates/sources/xml_scanner.h"
 
 namespace rates {
@@ -24,6 +25,12 @@ class CubeCollector {
             Close(tag.name);
             return;
         }
+        if (open_.empty()) {
+            if (rootSeen_) {
+                scanner_.Fail("a second root element " + Quoted(tag.name));
+            }
+            rootSeen_ = true;
+        }
         if (tag.LocalName() == "Cube") {
             TakeCube(tag);
         }
@@ -40,6 +47,9 @@ class CubeCollector {
     std::vector<DailyRates> Finish() {
         if (!open_.empty()) {
             scanner_.Fail("element " + Quoted(open_.back()) + " is not closed");
+        }
+        if (!scanner_.TextBefore().empty()) {
+            scanner_.Fail("text after the root element: " + Quoted(scanner_.TextBefore()));
         }
         return std::move(days_);
     }
@@ -78,7 +88,7 @@ class CubeCollector {
             scanner_.Fail("bad currency code " + Quoted(*currency));
         }
         const std::optional<double> value = ParseRate(*rate);
-        if (!value) {
+        if (!value || !IsUsableRate(*value)) {
             scanner_.Fail("bad rate " + Quoted(*rate) + " for " + std::string(*currency));
         }
         if (!day_->perEuro.emplace(std::string(*currency), *value).second) {
@@ -103,6 +113,7 @@ class CubeCollector {
 
     XmlScanner& scanner_;
     std::vector<std::string_view> open_;
+    bool rootSeen_ = false;
     std::optional<DailyRates> day_;
     size_t dayDepth_ = 0;
     std::set<std::string> dates_;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tools/rates/book/decimal_text.h"
+#include "tools/rates/sources/usable_rate.h"
 
 namespace rates {
 
@@ -100,6 +101,10 @@ void NorgesBankCsvReader::TakeLine(std::string_view line) {
                                "bad rate " + Quoted(value) + " for " + std::string(base));
     }
     const double perUnit = *perUnits / std::pow(10.0, multiplier[0] - '0');
+    if (!IsUsableRate(perUnit)) {
+        throw RatesFormatError(lines_.Number(), "bad rate " + Quoted(value) + " for " +
+                                                    std::string(base) + ": too small per unit");
+    }
     auto day = days_.find(date);
     if (day == days_.end()) {
         day = days_.emplace(std::string(date), PerEuroRates{}).first;
@@ -161,10 +166,7 @@ void NorgesBankCsvReader::TakeHeader(std::string_view line) {
 }
 
 std::vector<DailyRates> NorgesBankCsvReader::Finish() {
-    if (!TrimBlanks(lines_.Rest()).empty()) {
-        throw RatesFormatError(lines_.Number() + 1,
-                               "the last line has no line end: the file is cut off");
-    }
+    lines_.Finish();
     if (!columns_) {
         throw RatesFormatError(0, "the file is empty");
     }

@@ -30,7 +30,11 @@ class EcbTextReader : public RatesTextReader {
         if (xml_) {
             return;
         }
-        size_t first = text_.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+        constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+        if (text_.size() < kByteOrderMark.size() && kByteOrderMark.starts_with(text_)) {
+            return;
+        }
+        size_t first = text_.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
         first = text_.find_first_not_of(" \t\r\n", first);
         if (first == std::string::npos) {
             return;

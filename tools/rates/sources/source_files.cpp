@@ -1,6 +1,5 @@
 #include "tools/rates/sources/source_files.h"
 
-#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "tools/rates/sources/norges_bank_reader.h"
 #include "tools/rates/sources/rates_file.h"
 #include "tools/rates/sources/rates_file_text.h"
+#include "tools/rates/sources/usable_rate.h"
 
 namespace rates {
 
@@ -92,8 +92,9 @@ RateHistory PerEuroOf(RatesSource source, const RateHistory& quoted) {
         DailyRates perEuroDay{*day, {{quoteCurrency, euro->second}}};
         for (const auto& [code, perUnit] : rates) {
             const double perEuro = euro->second / perUnit;
-            // Rates of the extreme sizes a file may hold must not overflow.
-            if (code != "EUR" && code != quoteCurrency && std::isfinite(perEuro)) {
+            // Rates of the extreme sizes a file may hold must neither
+            // overflow nor underflow to what would read as no rate.
+            if (code != "EUR" && code != quoteCurrency && IsUsableRate(perEuro)) {
                 perEuroDay.perEuro.emplace(code, perEuro);
             }
         }

@@ -16,14 +16,19 @@ class TextLines {
     explicit TextLines(std::size_t maxLineBytes) : maxLineBytes_(maxLineBytes) {}
 
     // Calls `takeLine(line)` for each line that `piece` completes, without
-    // its LF, its CR and the first line's byte-order mark. Throws
-    // RatesFormatError, naming the line, for a line over the bound.
+    // its LF, the CR before it and the first line's byte-order mark. The bound
+    // counts the bytes of the line given, however the text is cut into
+    // pieces. Throws RatesFormatError, naming the line, for a line over the
+    // bound, as soon as that much of it is in.
     template <typename TakeLine>
     void Take(std::string_view piece, TakeLine&& takeLine) {
         while (!piece.empty()) {
             const std::size_t end = piece.find('\n');
             if (end == std::string_view::npos) {
-                if (partial_.size() + piece.size() > maxLineBytes_) {
+                // A CR at the end of what has come may be the one before the
+                // line's LF, which the bound does not count.
+                const std::size_t allowed = maxLineBytes_ + (piece.back() == '\r' ? 1 : 0);
+                if (partial_.size() + piece.size() - MarkBytes(piece) > allowed) {
                     throw TooLong(number_ + 1);
                 }
                 partial_.append(piece);
@@ -42,26 +47,40 @@ class TextLines {
         }
     }
 
-    // Gives the text after the last line end, if any, as a last line.
-    template <typename TakeLine>
-    void Finish(TakeLine&& takeLine) {
-        if (!partial_.empty()) {
-            takeLine(Line(partial_));
-            partial_.clear();
+    // Throws RatesFormatError when the text ends inside a line: anything but
+    // blanks after the last line end is a line cut off, whose last field may
+    // be a number cut short.
+    void Finish() const {
+        const std::string_view rest =
+            std::string_view(partial_).substr(MarkBytes(std::string_view{}));
+        if (rest.find_first_not_of(" \t\r") != std::string_view::npos) {
+            throw RatesFormatError(number_ + 1,
+                                   "the last line has no line end: the file is cut off");
         }
     }
-    // The text after the last line end, which waits for its line end.
-    const std::string& Rest() const { return partial_; }
     // The number of the last line given, from 1.
     std::size_t Number() const { return number_; }
     // The bytes taken so far.
     std::size_t Taken() const { return taken_; }
 
   private:
+    static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+    // The bytes of a byte-order mark at the start of the first line, as far
+    // as the text held and `piece` after it show.
+    std::size_t MarkBytes(std::string_view piece) const {
+        if (number_ != 0) {
+            return 0;
+        }
+        std::string head = partial_.substr(0, kByteOrderMark.size());
+        head.append(piece.substr(0, kByteOrderMark.size() - head.size()));
+        return head.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    }
+
     std::string_view Line(std::string_view line) {
         ++number_;
-        if (number_ == 1 && line.starts_with("\xEF\xBB\xBF")) {
-            line.remove_prefix(3);
+        if (number_ == 1 && line.starts_with(kByteOrderMark)) {
+            line.remove_prefix(kByteOrderMark.size());
         }
         if (line.ends_with('\r')) {
             line.remove_suffix(1);

@@ -35,15 +35,24 @@ XmlScanner::XmlScanner(std::string_view text) : text_(text) {
 }
 
 std::optional<XmlTag> XmlScanner::Next() {
+    textStart_ = textEnd_ = pos_;
+    bool anyText = false;
     while (true) {
-        textStart_ = pos_;
-        pos_ = text_.find('<', pos_);
-        if (pos_ == std::string_view::npos) {
-            pos_ = text_.size();
-            tagStart_ = pos_;
-            return std::nullopt;
+        const size_t dataStart = pos_;
+        pos_ = std::min(text_.find('<', pos_), text_.size());
+        const std::string_view data = text_.substr(dataStart, pos_ - dataStart);
+        const size_t first = data.find_first_not_of(" \t\r\n");
+        if (first != std::string_view::npos) {
+            if (!anyText) {
+                textStart_ = dataStart + first;
+                anyText = true;
+            }
+            textEnd_ = dataStart + data.find_last_not_of(" \t\r\n") + 1;
         }
         tagStart_ = pos_;
+        if (pos_ == text_.size()) {
+            return std::nullopt;
+        }
         const std::string_view rest = text_.substr(pos_);
         if (rest.starts_with("<?")) {
             SkipPast("?>", "processing instruction");
@@ -58,7 +67,7 @@ std::optional<XmlTag> XmlScanner::Next() {
 }
 
 std::string_view XmlScanner::TextBefore() const {
-    return text_.substr(textStart_, tagStart_ - textStart_);
+    return text_.substr(textStart_, textEnd_ - textStart_);
 }
 
 void XmlScanner::Fail(const std::string& message) const {

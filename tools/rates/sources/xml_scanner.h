@@ -36,8 +36,11 @@ class XmlScanner {
     // The next tag, or nothing at the end of the text. Throws
     // RatesFormatError, naming the line, for a tag that is not well formed.
     std::optional<XmlTag> Next();
-    // The character data between the markup before the tag Next() gave last
-    // and that tag, as it is in the file.
+    // The character data between the tag before and the tag Next() gave last
+    // (or, once it gave nothing, the end of the text), as it is in the file:
+    // from its first to its last character other than white space, so that
+    // text on either side of a comment or processing instruction is seen
+    // with the markup between; empty when there is none.
     std::string_view TextBefore() const;
 
     // Throws RatesFormatError naming the line of the tag Next() gave last.
@@ -57,6 +60,7 @@ class XmlScanner {
     std::size_t pos_ = 0;
     std::size_t tagStart_ = 0;
     std::size_t textStart_ = 0;
+    std::size_t textEnd_ = 0;
 };
 
 }  // namespace rates
