@@ -49,8 +49,8 @@ target="/microservice/currency?fromCurrency=CNY&toCurrency=USD&amount=100"
 # The reply of an instance listening on PORT to the target, as nginx
 # directives that answer it with the same bytes: its body in a return, and
 # each header line that nginx does not write itself as an add_header. nginx
-# writes Connection, Content-Length, Keep-Alive and (default_type)
-# Content-Type itself, and adds Server and Date, which it cannot leave out.
+# writes Connection, Content-Length, Keep-Alive, Date and (default_type)
+# Content-Type itself, and adds Server, which it cannot leave out.
 nginx_answer() {
   python3 - "$1" "$target" <<'PY'
 import http.client, sys
@@ -60,7 +60,7 @@ reply = connection.getresponse()
 body = reply.read().decode()
 if "'" in body or "\\" in body:
     sys.exit("the reply's body cannot be written as an nginx string: " + body)
-own = {"connection", "content-length", "keep-alive", "content-type"}
+own = {"connection", "content-length", "keep-alive", "content-type", "date"}
 print('default_type "%s";' % reply.getheader("Content-Type"))
 for name, value in reply.getheaders():
     if name.lower() not in own:

@@ -79,14 +79,17 @@ proxied() {
       proxy_http_version 1.1;
       proxy_set_header Connection "";
       proxy_next_upstream error timeout;
-      $2
+      ${2:-}
     }
 CONF
 }
 # The cache takes its freshness from the service's own headers
 # (Cache-Control, Expires); the probe is the same with the cache's verdict
-# in a header, looked at once before the rounds.
+# in a header, looked at once before the rounds. Without open_file_cache
+# each hit opens the cached file again: 0.41 to 0.71 of nginx's own answer
+# in one run, 0.77 and 0.82 with it in the next.
 cache="proxy_cache vantelle_rates_bench; proxy_cache_lock on; proxy_cache_use_stale updating;"
+cache="$cache open_file_cache max=64 inactive=60s; open_file_cache_valid 1s;"
 user=
 [ "$(id -u)" -eq 0 ] && user="user $(id -un);"
 cat >"$work/nginx.conf" <<CONF
