@@ -157,7 +157,9 @@ PY
 
 echo "machine: $total cores ($(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')), load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "wrk $(wrk --version 2>&1 | head -1 | awk '{print $2}'), $(nginx -v 2>&1 | sed 's/.*: //'), vantelle-rates Release, one thread each"
-echo "cores: instances ${on_instance[*]:+0, 1, 2}, nginx ${on_nginx[2]:-any} ($workers workers), wrk ${on_client[2]:-any}"
+instance_cores=any
+[ "$total" -ge 6 ] && instance_cores="0, 1, 2"
+echo "cores: instances $instance_cores, nginx ${on_nginx[2]:-any} ($workers workers), wrk ${on_client[2]:-any}"
 echo "the cache's verdict on a third request: $(cache_status) (HIT: the service's headers let nginx keep its replies)"
 echo
 echo "== wrk -t2 -c64 -d10s --latency, $rounds rounds: nginx's own answer, nginx before one, two and three instances, before three with its cache"
