@@ -5,6 +5,7 @@ vantelle_packages=(
   cmake ninja-build pkg-config g++ clang git libgtest-dev googletest libbenchmark-dev zlib1g-dev
   libboost1.81-dev libcurl4-openssl-dev g++-mingw-w64-x86-64 libz-mingw-w64-dev
   wine wine64 xvfb xauth fonts-wqy-zenhei imagemagick procps iproute2 python3 nsis unzip nginx-light
+  python3-yaml podman runc catatonit mmdebstrap
 )
 
 vantelle_install_missing() {

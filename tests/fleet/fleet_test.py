@@ -1,22 +1,29 @@
 #!/usr/bin/env python3
-"""Three instances of vantelle-rates behind nginx on loopback, one set of rates.
+"""Three instances of vantelle-rates behind nginx's cache on loopback, one set of rates.
 
-One instance fetches from a loopback copy of the ECB's daily file and saves
-it in a shared data directory; two follow that directory. nginx runs the
-repository's deploy/nginx/vantelle-rates.conf (only its ports changed) from
-a prefix in this test's scratch folder. A load of default and dated
-conversions runs through nginx the whole time, while the test kills a
-follower with SIGKILL and starts it again, stops the fetcher with SIGTERM
-(it must end with status 0) and starts it again, and puts a newer day on the
-source.
+One instance fetches from loopback copies of the ECB's daily file and Norges
+Bank's and saves them in a shared data directory; two follow that directory.
+nginx runs the repository's deploy/nginx/vantelle-rates.conf (only its
+ports and its cache folder changed, and a header naming each request's
+cache status added) from a prefix in this test's scratch folder. A load of
+default and dated conversions runs through nginx the whole time, some of
+them always the same (answered from the cache), the others each with an
+amount of its own (each a miss, so reaching an instance). Meanwhile the test
+kills a follower with SIGKILL and starts it again, stops the fetcher with
+SIGTERM (it must end with status 0) and starts it again, kills every
+instance for 20 s, puts a newer day on the source and then a day whose every
+rate is a hundred times off, which the fetcher must refuse.
 
-Passes when every request through nginx got 200 with a well-formed answer,
-no answer asked for 10 s or more after the fetcher took the newer day
-carries the older one, and every instance's /healthz names the newer day
-(the followers' with a "follows" line). Ends by itself well within a minute
-and stops everything it started, also on failure.
+Passes when every request through nginx got 200 with a well-formed answer
+(while every instance was down, those of the answers cached before, each
+from the cache); no miss asked for 10 s or more after the fetcher took the
+newer day carries the older one, and every answer of the cache has the
+newer day within 70 s; the refused day is in no answer and nowhere in the
+cache; and every instance's /healthz names the newer day (the followers'
+with a "follows" line). Ends by itself well within three minutes and stops
+everything it started, also on failure.
 
-    fleet_test.py PROGRAM NGINX_CONF FIXTURE
+    fleet_test.py PROGRAM NGINX_CONF ECB_FIXTURE NORGES_BANK_FIXTURE
 """
 
 import ctypes
@@ -38,16 +45,30 @@ import time
 SKIP = 77
 OLD_DAY = "2026-12-14"
 NEW_DAY = "2026-12-15"
+# A day the fetcher must refuse: every rate a hundred times Norges Bank's.
+REFUSED_DAY = "2026-12-16"
 FIXTURE_DAY = "2026-05-28"
-# Followers take a saved file up within this; older answers after it fail.
+# Followers take a saved file up within this; older answers of misses after
+# it fail.
 TAKE_UP = 10.0
-# The load goes on this long after the fetcher took the newer day.
-AFTER_TAKE_UP = 12.0
-# The whole test is given up after this (CTest's bound is 60 s).
-DEADLINE = 50.0
+# Every answer of the cache carries a newer day within this of its take:
+# the service keeps an answer of the newest rates fresh for 30 s.
+CACHE_TAKE_UP = 70.0
+# Longer than that freshness: after the refusal every answer of the cache
+# has been asked of an instance again at least once within this.
+AFTER_REFUSAL = 32.0
+# The cache holds its first answers this long before every instance goes,
+# so that the answers of the newest rates expire while none answers.
+BEFORE_OUTAGE = 15.0
+OUTAGE = 20.0
+# nginx leaves out an instance that failed for this long (fail_timeout).
+LEFT_OUT = 5.5
+# The whole test is given up after this (CTest's bound is 180 s).
+DEADLINE = 160.0
 LOAD_CONNECTIONS = 4
+# Between two requests of a connection: a steady load, not a flood.
+LOAD_PAUSE = 0.01
 MIN_REQUESTS = 2000
-MAX_REQUESTS_PER_CONNECTION = 50000
 MEMBERS = ["date", "time", "fromCurrency", "amount", "toCurrency", "currency", "convertedamount"]
 # (from, to, amount, date or None): default and dated conversions mixed.
 REQUESTS = [
@@ -58,6 +79,7 @@ REQUESTS = [
     ("GBP", "CNY", "7", "2015-04-22"),
     ("JPY", "EUR", "1000", None),
 ]
+FROM_CACHE = ("HIT", "STALE", "UPDATING", "REVALIDATED")
 
 started_at = time.monotonic()
 
@@ -96,6 +118,17 @@ def http_get(port, target, timeout=5.0):
         connection.request("GET", target)
         reply = connection.getresponse()
         return reply.status, reply.read().decode("utf-8")
+    finally:
+        connection.close()
+
+
+def cache_control(port, target):
+    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=5.0)
+    try:
+        connection.request("GET", target)
+        reply = connection.getresponse()
+        reply.read()
+        return reply.getheader("Cache-Control")
     finally:
         connection.close()
 
@@ -165,14 +198,35 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+class Answer:
+    """One request through nginx that got a well-formed answer."""
+
+    def __init__(self, sent, received, request, cached, day, cache_status):
+        self.sent = sent
+        self.received = received
+        # REQUESTS' index: the same query for every request of the cache.
+        self.request = request
+        self.cached = cached
+        self.asked = REQUESTS[request][3]
+        self.day = day
+        self.cache_status = cache_status
+
+
 class Load:
-    """Conversions through nginx from a few kept-alive connections."""
+    """Conversions through nginx from a few kept-alive connections.
+
+    Every other request is one of REQUESTS as it is, answered from the
+    cache once it holds it; the others carry an amount of their own, a miss
+    each, which nginx must take to an instance. While `misses` is clear,
+    only the first kind goes.
+    """
 
     def __init__(self, port):
         self.port = port
         self.stopping = threading.Event()
+        self.misses = threading.Event()
+        self.misses.set()
         self.lock = threading.Lock()
-        # (sent at, received at, date asked or None, date answered)
         self.answers = []
         self.failures = []
         self.threads = [threading.Thread(target=self.run, args=(n,)) for n in range(LOAD_CONNECTIONS)]
@@ -186,12 +240,19 @@ class Load:
         for thread in self.threads:
             thread.join()
 
+    def snapshot(self):
+        with self.lock:
+            return list(self.answers)
+
     def run(self, number):
         connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
-        answers, failures = [], []
         sent = 0
-        while not self.stopping.is_set() and sent < MAX_REQUESTS_PER_CONNECTION:
-            source, target, amount, date = REQUESTS[(sent + number) % len(REQUESTS)]
+        while not self.stopping.is_set():
+            request = (sent // 2 + number) % len(REQUESTS)
+            source, target, amount, date = REQUESTS[request]
+            cached = sent % 2 == 0 or not self.misses.is_set()
+            if not cached:
+                amount = "%s.%d%04d" % (amount.split(".")[0], number + 1, sent % 10000)
             path = "/microservice/currency?fromCurrency=%s&toCurrency=%s&amount=%s" % (
                 source, target, amount)
             if date is not None:
@@ -203,24 +264,30 @@ class Load:
                 reply = connection.getresponse()
                 body = reply.read()
                 kind = reply.getheader("Content-Type", "")
+                cache_status = reply.getheader("X-Cache-Status", "")
             except (OSError, http.client.HTTPException) as error:
-                failures.append("%s: %r" % (path, error))
+                self.fail("%s: %r" % (path, error))
                 connection.close()
                 continue
             problem = check_answer(reply.status, kind, body, source, target, amount, date)
             if problem is not None:
-                failures.append("%s: %s" % (path, problem))
+                self.fail("%s (%s): %s" % (path, cache_status, problem))
                 continue
-            answers.append((asked, time.monotonic(), date, json.loads(body)["retData"]["date"]))
+            answer = Answer(asked, time.monotonic(), request, cached,
+                            json.loads(body)["retData"]["date"], cache_status)
+            with self.lock:
+                self.answers.append(answer)
+            time.sleep(LOAD_PAUSE)
         connection.close()
+
+    def fail(self, text):
         with self.lock:
-            self.answers.extend(answers)
-            self.failures.extend(failures)
+            self.failures.append("[%.1f s] %s" % (elapsed(), text))
 
 
 def check_answer(status, kind, body, source, target, amount, date):
     if status != 200:
-        return "status %d: %r" % (status, body[:200])
+        return "status %d: %r" % (status, body[:80])
     if not kind.startswith("application/json"):
         return "Content-Type " + kind
     try:
@@ -239,7 +306,7 @@ def check_answer(status, kind, body, source, target, amount, date):
     numbers = (data["currency"], data["convertedamount"])
     if not all(isinstance(n, (int, float)) and n > 0 for n in numbers):
         return "not a rate: %r" % body[:300]
-    expected = (date,) if date is not None else (OLD_DAY, NEW_DAY)
+    expected = (date,) if date is not None else (OLD_DAY, NEW_DAY, REFUSED_DAY)
     if data["date"] not in expected:
         return "the day %s, not %s" % (data["date"], " or ".join(expected))
     return None
@@ -272,6 +339,13 @@ def nginx_configuration(deployed, scratch, ports, listen_port):
     # Loopback only.
     site = replace_once(site, "listen [::]:80;", "")
     prefix = os.path.join(scratch, "nginx")
+    cache = os.path.join(prefix, "cache")
+    site = replace_once(site, "proxy_cache_path /var/cache/nginx/vantelle-rates ",
+                        "proxy_cache_path %s " % cache)
+    # Whence each answer came, for this test alone.
+    site = replace_once(site, "proxy_cache vantelle_rates;",
+                        "proxy_cache vantelle_rates;\n"
+                        "        add_header X-Cache-Status $upstream_cache_status always;")
     for folder in ("client_body", "proxy", "fastcgi", "uwsgi", "scgi"):
         os.makedirs(os.path.join(prefix, "temp", folder), exist_ok=True)
     with open(os.path.join(prefix, "vantelle-rates.conf"), "w", encoding="utf-8") as out:
@@ -295,20 +369,32 @@ http {{
 """.format(prefix=prefix)
     with open(os.path.join(prefix, "nginx.conf"), "w", encoding="utf-8") as out:
         out.write(main)
-    return prefix
+    return prefix, cache
 
 
-def put_day(source_dir, fixture, day, not_before):
-    """The daily file of `day`, swapped in whole, newer than `not_before`."""
+def daily_file(fixture, day, scale=1):
+    """The fixture's daily file made the file of `day`, each rate times `scale`."""
     with open(fixture, encoding="utf-8") as source:
         text = source.read()
     marker = "time='%s'" % FIXTURE_DAY
     if text.count(marker) != 1:
         raise Failure("the fixture no longer holds " + marker)
-    target = os.path.join(source_dir, "eurofxref-daily.xml")
+    text = text.replace(marker, "time='%s'" % day)
+    if scale == 1:
+        return text
+    pieces = text.split("rate='")
+    for at in range(1, len(pieces)):
+        rate, rest = pieces[at].split("'", 1)
+        pieces[at] = "%.4f'%s" % (float(rate) * scale, rest)
+    return "rate='".join(pieces)
+
+
+def put_file(source_dir, name, text, not_before):
+    """`text` as the source's file `name`, swapped in whole, newer than `not_before`."""
+    target = os.path.join(source_dir, name)
     partial = target + ".new"
     with open(partial, "w", encoding="utf-8") as out:
-        out.write(text.replace(marker, "time='%s'" % day))
+        out.write(text)
     # Last-Modified counts whole seconds: the newer file must be seen as such.
     stamp = max(time.time(), not_before + 2)
     os.utime(partial, (stamp, stamp))
@@ -316,38 +402,11 @@ def put_day(source_dir, fixture, day, not_before):
     return stamp
 
 
-def fleet(program, deployed, fixture, scratch):
-    shared = os.path.join(scratch, "shared-data")
-    source_dir = os.path.join(scratch, "source")
-    os.makedirs(source_dir)
-    stamp = put_day(source_dir, fixture, OLD_DAY, 0)
-
-    handler = functools.partial(QuietHandler, directory=source_dir)
-    source = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=source.serve_forever, daemon=True).start()
-    cleanups.append(source.shutdown)
-    address = "http://127.0.0.1:%d/eurofxref-daily.xml" % source.server_address[1]
-
-    fetcher = Instance("fetcher", program,
-                       ["--source", "ecb=" + address, "--source", "norges-bank=none",
-                        "--source", "bank-of-russia=none", "--refresh", "1", "--data-dir", shared], scratch)
-    followers = [Instance(name, program, ["--source", "none", "--follow", "--data-dir", shared],
-                          scratch) for name in ("follower-1", "follower-2")]
-    instances = [fetcher] + followers
-    for instance in instances:
-        cleanups.append(instance.stop)
-        instance.start()
-
-    def all_serve(day):
-        healths = [instance.health() for instance in instances]
-        return all(h is not None and h.startswith("ok " + day + "\n") for h in healths)
-
-    wait_until("every instance to serve " + OLD_DAY, lambda: all_serve(OLD_DAY), 20)
-    say("every instance serves " + OLD_DAY)
-
+def start_nginx(deployed, scratch, instances):
     for _ in range(3):
         nginx_port = free_port()
-        prefix = nginx_configuration(deployed, scratch, [i.port for i in instances], nginx_port)
+        prefix, cache = nginx_configuration(deployed, scratch, [i.port for i in instances],
+                                            nginx_port)
         nginx = subprocess.Popen(
             ["nginx", "-p", prefix, "-c", os.path.join(prefix, "nginx.conf"),
              "-e", os.path.join(prefix, "error.log")],
@@ -357,17 +416,14 @@ def fleet(program, deployed, fixture, scratch):
         wait_until("nginx to listen", lambda: nginx.poll() is not None or port_open(nginx_port),
                    10)
         if nginx.poll() is None:
-            break
-    else:
-        with open(os.path.join(prefix, "error.log"), encoding="utf-8", errors="replace") as log:
-            raise Failure("nginx did not start:\n" + log.read()[-2000:])
-    say("nginx listens on %d" % nginx_port)
+            say("nginx listens on %d" % nginx_port)
+            return nginx_port, cache
+    with open(os.path.join(prefix, "error.log"), encoding="utf-8", errors="replace") as log:
+        raise Failure("nginx did not start:\n" + log.read()[-2000:])
 
-    load = Load(nginx_port)
-    load.start()
-    cleanups.append(load.stop)
-    time.sleep(1)
 
+def faults(fetcher, followers):
+    """A follower killed and started again, the fetcher stopped and started."""
     victim = followers[0]
     victim.process.send_signal(signal.SIGKILL)
     victim.process.wait()
@@ -385,45 +441,93 @@ def fleet(program, deployed, fixture, scratch):
         raise Failure("the fetcher ended with status %d on SIGTERM" % status)
     say("stopped the fetcher with SIGTERM: status 0")
     fetcher.start()
-    wait_until("the fetcher to take " + OLD_DAY + " again",
-               lambda: fetcher.health() is not None, 10)
-    time.sleep(1)
+    wait_until("the fetcher to serve again", lambda: fetcher.health() is not None, 10)
 
-    offset = len(fetcher.log_text())
-    put_day(source_dir, fixture, NEW_DAY, stamp)
-    put_at = time.monotonic()
-    say("put %s on the source" % NEW_DAY)
-    wait_until("the fetcher to take " + NEW_DAY,
-               lambda: ("rates of " + NEW_DAY) in fetcher.log_text()[offset:], 15)
-    taken_at = time.monotonic()
-    say("the fetcher took %s (%.2f s after it was put)" % (NEW_DAY, taken_at - put_at))
 
-    time.sleep(AFTER_TAKE_UP)
-    load.stop()
-    cleanups.remove(load.stop)
+def outage(load, instances, all_serve, load_started):
+    """Every instance gone for a while; the cache answers what it holds.
 
+    Returns the span of it.
+    """
+    time.sleep(max(0.0, load_started + BEFORE_OUTAGE - time.monotonic()))
+    # Only what the cache holds is asked for from now until the instances
+    # are back and nginx takes them again.
+    load.misses.clear()
+    time.sleep(0.3)
+    began = time.monotonic()
+    for instance in instances:
+        instance.stop()
+    say("killed every instance for %.0f s" % OUTAGE)
+    time.sleep(OUTAGE)
+    ended = time.monotonic()
+    for instance in instances:
+        instance.start()
+    wait_until("every instance to serve " + OLD_DAY + " again", lambda: all_serve(OLD_DAY), 20)
+    time.sleep(LEFT_OUT)
+    load.misses.set()
+    return began, ended
+
+
+def outage_problems(answers, began, ended):
+    during = [a for a in answers if began <= a.sent <= ended]
+    problems = []
+    # The load's failures are counted apart: here what did answer.
+    not_cached = [a for a in during if not a.cached or a.cache_status not in FROM_CACHE]
+    if not_cached:
+        problems.append("%d answers while no instance ran were not the cache's, the first %s" % (
+            len(not_cached), not_cached[0].cache_status))
+    if len(during) < 100:
+        problems.append("only %d answers while no instance ran" % len(during))
+    # An answer of the newest rates expires while the instances are gone.
+    if not any(a.cache_status == "STALE" for a in during):
+        problems.append("no expired answer stood in for the instances")
+    say("while no instance ran: %d answers, %d of them expired ones" % (
+        len(during), sum(a.cache_status == "STALE" for a in during)))
+    return problems
+
+
+def newer_day_problems(answers, taken_at):
+    problems = []
     # The fetcher's log line comes just after its swap: a newer answer seen
     # through nginx before it marks the take all the same.
-    newer = [received for _, received, asked, day in load.answers
-             if asked is None and day == NEW_DAY]
+    newer = [a.received for a in answers if a.asked is None and a.day == NEW_DAY]
     if newer:
         taken_at = min(taken_at, min(newer))
-    stale = [sent - taken_at for sent, _, asked, day in load.answers
-             if asked is None and day == OLD_DAY and sent >= taken_at]
-    last_stale = max(stale) if stale else 0.0
-    say("%d answers, %d failed; the older day last answered %.2f s after the take" % (
-        len(load.answers), len(load.failures), last_stale))
+    late_misses = [a.sent - taken_at for a in answers
+                   if not a.cached and a.asked is None and a.day == OLD_DAY
+                   and a.sent >= taken_at + TAKE_UP]
+    if late_misses:
+        problems.append("%d misses carried %s %.1f s or more after the fetcher took %s" % (
+            len(late_misses), OLD_DAY, TAKE_UP, NEW_DAY))
+    cached_old = [a.sent - taken_at for a in answers
+                  if a.cached and a.asked is None and a.day == OLD_DAY and a.sent >= taken_at]
+    last_old = max(cached_old) if cached_old else 0.0
+    say("the cache last answered %s %.1f s after the take" % (OLD_DAY, last_old))
+    if last_old >= CACHE_TAKE_UP:
+        problems.append("the cache answered %s %.1f s after the fetcher took %s" % (
+            OLD_DAY, last_old, NEW_DAY))
+    return problems
 
+
+def refused_problems(answers, cache, fetcher):
     problems = []
-    if load.failures:
-        problems.append("%d requests failed through nginx, the first: %s" % (
-            len(load.failures), "; ".join(load.failures[:5])))
-    late = [s for s in stale if s >= TAKE_UP]
-    if late:
-        problems.append("%d answers carried %s %.1f s or more after the fetcher took %s" % (
-            len(late), OLD_DAY, TAKE_UP, NEW_DAY))
-    if len(load.answers) < MIN_REQUESTS:
-        problems.append("only %d requests went through nginx" % len(load.answers))
+    refused = [a for a in answers if a.day == REFUSED_DAY]
+    if refused:
+        problems.append("%d answers carried the refused %s, the first %s" % (
+            len(refused), REFUSED_DAY, refused[0].cache_status))
+    for folder, _, names in os.walk(cache):
+        for name in names:
+            with open(os.path.join(folder, name), "rb") as kept:
+                if REFUSED_DAY.encode("ascii") in kept.read():
+                    problems.append("the cache holds %s in %s" % (REFUSED_DAY, name))
+    health = fetcher.health()
+    if health is None or not health.startswith("ok " + NEW_DAY + "\n"):
+        problems.append("the fetcher serves %r after the refusal" % health)
+    return problems
+
+
+def instance_problems(instances, fetcher, shared):
+    problems = []
     for instance in instances:
         health = instance.health()
         say("%s /healthz: %r" % (instance.name, health))
@@ -433,6 +537,109 @@ def fleet(program, deployed, fixture, scratch):
         if follows != (instance is not fetcher):
             problems.append("%s's /healthz %s a follows line" % (
                 instance.name, "lacks" if instance is not fetcher else "has"))
+    return problems
+
+
+def wait_for_cache_take_up(load, taken_at):
+    """Until the cache answers every default query with the newer day."""
+    queries = {n for n, request in enumerate(REQUESTS) if request[3] is None}
+
+    def every_query_newer():
+        newest = {}
+        for answer in load.snapshot():
+            if answer.cached and answer.request in queries:
+                newest[answer.request] = answer.day
+        return all(newest.get(n) == NEW_DAY for n in queries)
+
+    wait_until("the cache to answer " + NEW_DAY, every_query_newer,
+               taken_at + CACHE_TAKE_UP - time.monotonic())
+
+
+def fleet(program, deployed, fixture, norges_fixture, scratch):
+    shared = os.path.join(scratch, "shared-data")
+    source_dir = os.path.join(scratch, "source")
+    os.makedirs(source_dir)
+    with open(norges_fixture, encoding="utf-8") as source:
+        put_file(source_dir, "norges-bank.csv", source.read().replace(FIXTURE_DAY, OLD_DAY), 0)
+    stamp = put_file(source_dir, "eurofxref-daily.xml", daily_file(fixture, OLD_DAY), 0)
+
+    handler = functools.partial(QuietHandler, directory=source_dir)
+    source = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=source.serve_forever, daemon=True).start()
+    cleanups.append(source.shutdown)
+    address = "http://127.0.0.1:%d/" % source.server_address[1]
+    ecb_address = address + "eurofxref-daily.xml"
+
+    # Norges Bank's day is the one the ECB's are compared with.
+    fetcher = Instance("fetcher", program,
+                       ["--source", "ecb=" + ecb_address,
+                        "--source", "norges-bank=" + address + "norges-bank.csv",
+                        "--source", "bank-of-russia=none", "--refresh", "1", "--data-dir", shared],
+                       scratch)
+    followers = [Instance(name, program, ["--source", "none", "--follow", "--data-dir", shared],
+                          scratch) for name in ("follower-1", "follower-2")]
+    instances = [fetcher] + followers
+    for instance in instances:
+        cleanups.append(instance.stop)
+        instance.start()
+
+    def all_serve(day):
+        healths = [instance.health() for instance in instances]
+        return all(h is not None and h.startswith("ok " + day + "\n") for h in healths)
+
+    wait_until("every instance to serve " + OLD_DAY, lambda: all_serve(OLD_DAY), 20)
+    say("every instance serves " + OLD_DAY)
+    # The cache keeps only what the service says it may.
+    keeping = cache_control(fetcher.port, "/microservice/currency?fromCurrency=CNY&toCurrency=USD"
+                            "&amount=100")
+    if keeping is None or "max-age=" not in keeping:
+        raise Failure("the service's answers say nothing of caching (Cache-Control %r): "
+                      "the cache cannot hold them" % keeping)
+    nginx_port, cache = start_nginx(deployed, scratch, instances)
+
+    load = Load(nginx_port)
+    load.start()
+    load_started = time.monotonic()
+    cleanups.append(load.stop)
+    time.sleep(1)
+    faults(fetcher, followers)
+    outage_began, outage_ended = outage(load, instances, all_serve, load_started)
+    say("every instance serves again")
+
+    offset = len(fetcher.log_text())
+    stamp = put_file(source_dir, "eurofxref-daily.xml", daily_file(fixture, NEW_DAY), stamp)
+    put_at = time.monotonic()
+    say("put %s on the source" % NEW_DAY)
+    wait_until("the fetcher to take " + NEW_DAY,
+               lambda: ("rates of " + NEW_DAY) in fetcher.log_text()[offset:], 15)
+    taken_at = time.monotonic()
+    say("the fetcher took %s (%.2f s after it was put)" % (NEW_DAY, taken_at - put_at))
+
+    offset = len(fetcher.log_text())
+    put_file(source_dir, "eurofxref-daily.xml", daily_file(fixture, REFUSED_DAY, 100), stamp)
+    wait_until("the fetcher to refuse " + REFUSED_DAY,
+               lambda: ("refused " + ecb_address + ": ") in fetcher.log_text()[offset:], 15)
+    refused_at = time.monotonic()
+    say("the fetcher refused %s" % REFUSED_DAY)
+
+    wait_for_cache_take_up(load, taken_at)
+    say("the cache answers %s (%.1f s after the take)" % (NEW_DAY, time.monotonic() - taken_at))
+    time.sleep(max(2.0, refused_at + AFTER_REFUSAL - time.monotonic()))
+    load.stop()
+    cleanups.remove(load.stop)
+
+    answers = load.answers
+    say("%d answers, %d failed" % (len(answers), len(load.failures)))
+    problems = []
+    if load.failures:
+        problems.append("%d requests failed through nginx, the first: %s" % (
+            len(load.failures), "; ".join(load.failures[:5])))
+    if len(answers) < MIN_REQUESTS:
+        problems.append("only %d requests went through nginx" % len(answers))
+    problems += outage_problems(answers, outage_began, outage_ended)
+    problems += newer_day_problems(answers, taken_at)
+    problems += refused_problems(answers, cache, fetcher)
+    problems += instance_problems(instances, fetcher, shared)
     if problems:
         raise Failure("\n".join(problems))
 
@@ -469,10 +676,10 @@ cleanups = []
 
 
 def main():
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 5:
         print(__doc__, file=sys.stderr)
         return 2
-    program, deployed, fixture = sys.argv[1:]
+    program, deployed, fixture, norges_fixture = sys.argv[1:]
     if shutil.which("nginx") is None and os.path.exists("/usr/sbin/nginx"):
         os.environ["PATH"] += os.pathsep + "/usr/sbin"
     if shutil.which("nginx") is None:
@@ -483,7 +690,7 @@ def main():
     scratch = tempfile.mkdtemp(prefix="vantelle-fleet-")
     passed = False
     try:
-        fleet(program, deployed, fixture, scratch)
+        fleet(program, deployed, fixture, norges_fixture, scratch)
         passed = True
     except Failure as failure:
         print("FAILED: %s" % failure, file=sys.stderr)

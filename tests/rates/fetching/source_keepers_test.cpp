@@ -1,7 +1,7 @@
 // The three official sources kept at once: each taken on its own, one that
-// is down or silent holding up no other, a file far from the other sources'
-// rates refused while the last good rates serve, and the history a source
-// lacks filled from a scripted peer.
+// is down or silent holding up no other, a day or a row far from the other
+// sources' rates left out while the rest is served, and the history a
+// source lacks filled from a scripted peer.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +9,6 @@
 #include <mutex>
 
 #include "tests/rates/fetching/source_keepers_fixture.h"
-#include "tools/rates/fetching/cross_check.h"
 #include "tools/rates/fetching/history_fill.h"
 #include "tools/rates/fetching/rates_keeper.h"
 #include "tools/rates/sources/source_files.h"
@@ -21,55 +20,6 @@ using testing_support::FixtureText;
 using testing_support::LoopbackServer;
 using testing_support::SourceManner;
 using namespace keeper_testing;
-
-std::shared_ptr<const RateHistory> PerEuro(std::vector<DailyRates> days) {
-    auto history = std::make_shared<RateHistory>();
-    history->Add(days);
-    return history;
-}
-
-TEST(CrossCheckTest, RefusesWhatIsMoreThanFivePercentFromAnotherOfficialSource) {
-    SourceHistories others;
-    others[IndexOf(RatesSource::Ecb)] =
-        PerEuro({{"2026-05-20", {{"USD", 1.16}, {"JPY", 185}}}, {kDay, {{"USD", 1.1617}}}});
-    // The snapshots take no part, however far off.
-    others[IndexOf(RatesSource::Snapshots)] = PerEuro({{kDay, {{"USD", 50.0}}}});
-    struct Case {
-        const char* name;
-        std::vector<DailyRates> file;
-        // The currency refused, or "" for none.
-        const char* refused;
-    };
-    const Case cases[] = {
-        {"the same day, 4.9 % apart", {{kDay, {{"USD", 1.1617 * 1.049}}}}, ""},
-        {"the same day, 5.1 % apart", {{kDay, {{"USD", 1.1617 * 1.051}}}}, "USD"},
-        {"a unit multiplier read wrongly", {{kDay, {{"USD", 116.17}}}}, "USD"},
-        {"a decimal comma taken for a separator", {{kDay, {{"USD", 11617.0}}}}, "USD"},
-        // JPY's nearest earlier day is 2026-05-20, within seven days.
-        {"the nearest earlier day", {{"2026-05-27", {{"JPY", 200.0}}}}, "JPY"},
-        {"eight days after the other's: nothing to compare", {{kDay, {{"JPY", 200.0}}}}, ""},
-        {"no other source has it", {{kDay, {{"TWD", 1.0}}}}, ""},
-        {"outside the catalogue", {{kDay, {{"USD", 1.1617}, {"ZAR", 1.0}}}}, ""},
-        {"one bad day among many agreeing",
-         {{"2026-05-21", {{"USD", 1.16}}}, {"2026-05-22", {{"USD", 1.16}}}, {kDay, {{"USD", 2.0}}}},
-         ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::shared_ptr<const RateHistory> file = PerEuro(c.file);
-        const std::optional<SourceDisagreement> found =
-            CrossCheck(RatesSource::NorgesBank, *file, DaysOf(*file), others);
-        EXPECT_EQ(found ? found->currency : "", c.refused);
-    }
-    // A source is not checked against itself.
-    const std::shared_ptr<const RateHistory> own = PerEuro({{kDay, {{"USD", 116.17}}}});
-    EXPECT_FALSE(CrossCheck(RatesSource::Ecb, *own, DaysOf(*own), others));
-    const std::optional<SourceDisagreement> found =
-        CrossCheck(RatesSource::NorgesBank, *own, DaysOf(*own), others);
-    ASSERT_TRUE(found);
-    EXPECT_EQ(found->Describe(RatesSource::NorgesBank),
-              "norges-bank's USD 116.17 per euro on 2026-05-28, ecb's 1.1617 of 2026-05-28");
-}
 
 TEST(HistoryFillTest, FillsWhatTheDataDirectoryLacksInPiecesOfAYear) {
     const auto daily = [](const char* day) { return SavedFile{{}, {}, day, day, false}; };
@@ -183,23 +133,28 @@ TEST_F(SourceKeepersTest, ASourceThatIsDownHoldsUpNoOther) {
 }
 
 // A unit multiplier read wrongly (USD per 100 taken as per 1) and a decimal
-// comma lost (77,4727 as 774727): refused whole, with one line naming the
-// source, the currency and both figures; the last good rates stay; the
-// source is asked again, and a good file is then taken.
-TEST_F(SourceKeepersTest, RefusesAFileFarFromTheOtherSourcesAndTriesAgain) {
+// comma lost (77,4727 as 774727): the row is left out, with one line naming
+// the source, the day, the currency and both figures; the day's other rates
+// are served, the file is not saved, and a good file is taken later.
+TEST_F(SourceKeepersTest, LeavesOutARowFarFromTheOtherSourcesAndServesTheRest) {
     struct Case {
         RatesSource source;
         std::string fixture;
         std::string wrong;
         std::string right;
         const char* logged;
+        // A rate of the same day that is served all the same.
+        const char* kept;
     };
     const Case cases[] = {
         {RatesSource::NorgesBank, "norges-bank-2026-05-28.csv", "B,USD,NOK,SP,4,false,2,",
          "B,USD,NOK,SP,4,false,0,",
-         "norges-bank's USD 116.17 per euro on 2026-05-28, ecb's 1.1617"},
+         "left out norges-bank's USD 116.171 per euro on 2026-05-28, ecb's 1.1617 of 2026-05-28: "
+         "more than 3 times apart from ",
+         "JPY"},
         {RatesSource::BankOfRussia, "bank-of-russia-2026-05-28.xml", "<Value>774727</Value>",
-         "<Value>77,4727</Value>", "bank-of-russia's USD 0.000116170"},
+         "<Value>77,4727</Value>",
+         "left out bank-of-russia's USD 0.00011617 per euro on 2026-05-28, ecb's 1.1617", "CNY"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fixture);
@@ -207,23 +162,107 @@ TEST_F(SourceKeepersTest, RefusesAFileFarFromTheOtherSourcesAndTriesAgain) {
         faulty.replace(faulty.find(c.right), c.right.size(), c.wrong);
         testing_support::RatesSource source;
         source.Offer(faulty);
-        const std::shared_ptr<const ServedRates> before =
-            testing_support::ShippedRates({"eurofxref-daily.xml"});
-        LoopbackServer server(before);
+        LoopbackServer server(testing_support::ShippedRates({"eurofxref-daily.xml"}));
         std::array<std::string, kRatesSourceCount> addresses{};
         addresses[IndexOf(c.source)] = source.Address();
         const std::unique_ptr<RatesKeeper> keeper = Keeper(server, addresses);
         keeper->Start();
-        EXPECT_TRUE(log_.WaitFor("refused " + source.Root())) << log_.All();
-        EXPECT_TRUE(log_.WaitFor("more than 5 % apart; still serving 2026-05-28")) << log_.All();
-        EXPECT_EQ(source.WaitForRequests(2).size(), 2u);
-        EXPECT_EQ(server.Server().Served(), before);
-        source.Offer(FixtureText(c.fixture));
-        const std::string line = std::string(FactsOf(c.source).name) + " 2026-05-28";
+        EXPECT_TRUE(log_.WaitFor(c.logged)) << log_.All();
+        // Asked again, the same file brings nothing new and is refused.
+        const std::string line = std::string(FactsOf(c.source).name) + " 2026-05-28 last failure: ";
         EXPECT_TRUE(testing_support::WaitForHealthLine(server.Port(), line, kPatience))
             << log_.All();
+        std::shared_ptr<const ServedRates> served = server.Server().Served();
+        EXPECT_EQ(RateOf(*served, c.source, "USD"), 0);
+        EXPECT_GT(RateOf(*served, c.source, c.kept), 0);
+        for (const std::string& name : data_.FileNames()) {
+            EXPECT_FALSE(name.find("2026-05-28") != std::string::npos &&
+                         name.starts_with(FactsOf(c.source).name))
+                << name;
+        }
+        source.Offer(FixtureText(c.fixture));
+        EXPECT_TRUE(testing_support::WaitForHealthLine(
+            server.Port(), std::string(FactsOf(c.source).name) + " 2026-05-28\n", kPatience))
+            << log_.All();
+        served = server.Server().Served();
+        EXPECT_GT(RateOf(*served, c.source, "USD"), 0);
         keeper->Stop();
     }
+}
+
+// A file whose only day is off by one factor throughout (its euro row 100
+// times too high) brings nothing to take: refused, the rates served stay,
+// and the source is asked again.
+TEST_F(SourceKeepersTest, RefusesAFileWhoseOnlyDayIsLeftOutAndTriesAgain) {
+    std::string faulty = FixtureText("norges-bank-2026-05-28.csv");
+    faulty.replace(faulty.find("2026-05-28,10.7940"), 18, "2026-05-28,1079.40");
+    testing_support::RatesSource source;
+    source.Offer(faulty);
+    const std::shared_ptr<const ServedRates> before =
+        testing_support::ShippedRates({"eurofxref-daily.xml"});
+    LoopbackServer server(before);
+    const std::unique_ptr<RatesKeeper> keeper = Keeper(server, Addresses("", source.Address(), ""));
+    keeper->Start();
+    EXPECT_TRUE(log_.WaitFor("refused " + source.Root() +
+                             "/eurofxref-daily.xml?format=csvdata&startPeriod="))
+        << log_.All();
+    EXPECT_TRUE(log_.WaitFor("norges-bank's whole day 2026-05-28 (its ")) << log_.All();
+    EXPECT_TRUE(log_.WaitFor("more than 5 % apart; still serving 2026-05-28")) << log_.All();
+    EXPECT_EQ(source.WaitForRequests(2).size(), 2u);
+    EXPECT_EQ(server.Server().Served(), before);
+    source.Offer(FixtureText("norges-bank-2026-05-28.csv"));
+    EXPECT_TRUE(
+        testing_support::WaitForHealthLine(server.Port(), "norges-bank 2026-05-28\n", kPatience))
+        << log_.All();
+    keeper->Stop();
+}
+
+// Norges Bank answers the daily request with its last days. When the newest
+// of them has its euro row 100 times too high, that day alone is left out:
+// the others are served, and CNY to TWD answers from the day before, never
+// 100 times off.
+TEST_F(SourceKeepersTest, ServesTheGoodDaysOfAReplyWhoseNewestDayIsOff) {
+    const std::string day = FixtureText("norges-bank-2026-05-28.csv");
+    const std::string head = day.substr(0, day.find('\n') + 1);
+    const std::string rows = day.substr(head.size());
+    std::string reply = head;
+    for (const char* date :
+         {"2026-05-21", "2026-05-22", "2026-05-25", "2026-05-26", "2026-05-27", "2026-05-28"}) {
+        std::string dated = rows;
+        for (std::size_t at = dated.find(kDay); at != std::string::npos;
+             at = dated.find(kDay, at + 1)) {
+            dated.replace(at, 10, date);
+        }
+        reply += dated;
+    }
+    reply.replace(reply.find("2026-05-28,10.7940"), 18, "2026-05-28,1079.40");
+    testing_support::RatesSource norway;
+    norway.Offer(reply);
+    LoopbackServer server(testing_support::ShippedRates({"eurofxref-daily.xml"}));
+    const std::unique_ptr<RatesKeeper> keeper = Keeper(server, Addresses("", norway.Address(), ""));
+    keeper->Start();
+    EXPECT_TRUE(testing_support::WaitForHealthLine(
+        server.Port(), "norges-bank 2026-05-27 last failure: ", kPatience))
+        << log_.All();
+    EXPECT_TRUE(log_.WaitFor("left out norges-bank's whole day 2026-05-28")) << log_.All();
+    const std::shared_ptr<const ServedRates> served = server.Server().Served();
+    EXPECT_EQ(served->History(RatesSource::NorgesBank)->DayCount(), 5u);
+    EXPECT_DOUBLE_EQ(RateOf(*served, RatesSource::NorgesBank, "TWD", "2026-05-27"),
+                     10.7940 / (29.50 / 100));
+    const double expected = 10.7940 / (29.50 / 100) / 7.8762;
+    for (const char* dated : {"", "&date=2026-05-28"}) {
+        SCOPED_TRACE(dated);
+        const std::string body =
+            testing_support::Get(server.Port(), std::string("/microservice/currency?fromCurrency="
+                                                            "CNY&toCurrency=TWD&amount=1") +
+                                                    dated)
+                .body;
+        const std::string member = "\"currency\":";
+        ASSERT_NE(body.find(member), std::string::npos) << body;
+        const double answered = std::stod(body.substr(body.find(member) + member.size()));
+        EXPECT_NEAR(answered, expected, expected * 0.001) << body;
+    }
+    keeper->Stop();
 }
 
 }  // namespace

@@ -288,16 +288,20 @@ TEST(RatesProgramTest, TakesEachSourceAndRefusesAFileAHundredTimesOff) {
     const std::string euro = "B,EUR,NOK,SP,4,false,0,";
     hundredfold.replace(hundredfold.find(euro), euro.size(), "B,EUR,NOK,SP,4,false,2,");
     norway.Offer(hundredfold);
-    // The history pieces the copy answers with its daily file are refused
-    // too, each with a line of its own; the file's line names the currency.
+    // The day is off by one factor throughout: left out whole, and as it is
+    // the file's only day, the file is refused. The history pieces the copy
+    // answers with its daily file are refused too, each with a line of its
+    // own; the file's line names a currency and both figures.
     const std::optional<std::string> refused =
-        child.WaitForErrorLine(": norges-bank's CNY", kPatience);
+        child.WaitForErrorLine(": norges-bank's whole day 2026-05-29 (its ", kPatience);
     ASSERT_TRUE(refused) << child.ErrorText();
     EXPECT_NE(refused->find("refused " + norwegianAddress), std::string::npos) << *refused;
-    EXPECT_NE(refused->find(": norges-bank's CNY 0.0787596 per euro on 2026-05-29, ecb's 7.8"),
+    EXPECT_NE(refused->find(" per euro at the median of the currencies shared, ecb's "),
               std::string::npos)
         << *refused;
-    EXPECT_NE(refused->find("more than 5 % apart; still serving"), std::string::npos) << *refused;
+    EXPECT_NE(refused->find(" of 2026-05-28): more than 7.1 % apart; still serving"),
+              std::string::npos)
+        << *refused;
     EXPECT_TRUE(testing_support::WaitForHealthLine(
         port, "norges-bank 2026-05-28 last failure: refused " + norwegianAddress, kPatience))
         << testing_support::Get(port, "/healthz").body;

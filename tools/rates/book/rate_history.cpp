@@ -189,4 +189,41 @@ void RateHistory::Merge(const RateHistory& other) {
     Add(days);
 }
 
+void RateHistory::ForgetCodesWithoutRates(const std::vector<std::string>& codes) {
+    for (const std::string& code : codes) {
+        if (!NewestDateOf(code)) {
+            codes_.erase(code);
+        }
+    }
+}
+
+void RateHistory::Erase(std::string_view date, std::string_view code) {
+    const Day* day = Find(date);
+    const auto column = columns_.find(code);
+    if (day == nullptr || column == columns_.end() || column->second >= day->width) {
+        return;
+    }
+    double* row = rates_.data() + day->offset;
+    row[column->second] = kNoRate;
+    if (std::all_of(row, row + day->width, [](double rate) { return rate == kNoRate; })) {
+        days_.erase(days_.begin() + (day - days_.data()));
+    }
+    ForgetCodesWithoutRates({column->first});
+}
+
+void RateHistory::EraseDay(std::string_view date) {
+    const Day* day = Find(date);
+    if (day == nullptr) {
+        return;
+    }
+    std::vector<std::string> codes;
+    for (std::size_t column = 0; column < day->width; ++column) {
+        if (rates_[day->offset + column] != kNoRate) {
+            codes.push_back(columnCodes_[column]);
+        }
+    }
+    days_.erase(days_.begin() + (day - days_.data()));
+    ForgetCodesWithoutRates(codes);
+}
+
 }  // namespace rates

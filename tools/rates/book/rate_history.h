@@ -51,6 +51,11 @@ class RateHistory {
     // Adds every day of `other`; where both have a date and currency, `other`'s
     // rate wins.
     void Merge(const RateHistory& other);
+    // Takes away the rate of `code` on `date`; a day left without rates goes
+    // with it, and a code left without rates leaves Codes().
+    void Erase(std::string_view date, std::string_view code);
+    // Takes away the day `date` with all its rates.
+    void EraseDay(std::string_view date);
     // Every code that has a rate on some date.
     const std::set<std::string, std::less<>>& Codes() const { return codes_; }
 
@@ -72,6 +77,8 @@ class RateHistory {
     // be sorted again once days were `added`.
     double* RowFor(const std::string& date, NewDays& added);
     void SortDays();
+    // Codes() without those of `codes` that no day has a rate of any more.
+    void ForgetCodesWithoutRates(const std::vector<std::string>& codes);
 
     std::vector<std::string> columnCodes_;
     std::map<std::string, std::size_t, std::less<>> columns_;

@@ -15,6 +15,13 @@ int Digits(std::string_view text) {
     return value;
 }
 
+std::chrono::sys_days DayOf(std::string_view isoDate) {
+    return std::chrono::year_month_day{
+        std::chrono::year{Digits(isoDate.substr(0, 4))},
+        std::chrono::month{static_cast<unsigned>(Digits(isoDate.substr(5, 2)))},
+        std::chrono::day{static_cast<unsigned>(Digits(isoDate.substr(8, 2)))}};
+}
+
 std::string IsoDate(std::chrono::year_month_day day) {
     char text[16];
     std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(day.year()),
@@ -25,12 +32,7 @@ std::string IsoDate(std::chrono::year_month_day day) {
 }  // namespace
 
 std::string DaysBefore(std::string_view isoDate, int days) {
-    const std::chrono::year_month_day day{
-        std::chrono::year{Digits(isoDate.substr(0, 4))},
-        std::chrono::month{static_cast<unsigned>(Digits(isoDate.substr(5, 2)))},
-        std::chrono::day{static_cast<unsigned>(Digits(isoDate.substr(8, 2)))}};
-    return IsoDate(
-        std::chrono::year_month_day{std::chrono::sys_days{day} - std::chrono::days{days}});
+    return IsoDate(std::chrono::year_month_day{DayOf(isoDate) - std::chrono::days{days}});
 }
 
 std::string DateOf(std::chrono::system_clock::time_point now) {
@@ -39,6 +41,10 @@ std::string DateOf(std::chrono::system_clock::time_point now) {
 
 std::string LatestPublishableDay(RatesSource source, std::string_view today) {
     return DaysBefore(today, -FactsOf(source).daysAheadAtMost);
+}
+
+int DaysBetween(std::string_view earlier, std::string_view later) {
+    return static_cast<int>((DayOf(later) - DayOf(earlier)).count());
 }
 
 }  // namespace rates

@@ -81,6 +81,9 @@ constexpr std::size_t IndexOf(RatesSource source) {
 
 // The date `days` days before an ISO date (YYYY-MM-DD, a real calendar date).
 std::string DaysBefore(std::string_view isoDate, int days);
+// How many days `later` is after `earlier` (both ISO dates, real calendar
+// dates); negative when it is before.
+int DaysBetween(std::string_view earlier, std::string_view later);
 
 // The ISO date of `now` by UTC.
 std::string DateOf(std::chrono::system_clock::time_point now);

@@ -9,6 +9,7 @@
 #include "tools/rates/fetching/cross_check.h"
 #include "tools/rates/fetching/fetched_rates_check.h"
 #include "tools/rates/fetching/history_fill.h"
+#include "tools/rates/fetching/judged_rates.h"
 #include "tools/rates/fetching/keeper_core.h"
 #include "tools/rates/fetching/saved_rates.h"
 #include "tools/rates/fetching/source_requests.h"
@@ -198,6 +199,11 @@ class SourceKeeper {
         if (!Take(fetched, url, file.save)) {
             return false;
         }
+        if (leftOut_) {
+            // Asked for again without validators, so that it is judged again.
+            validators_ = {};
+            return true;
+        }
         // Asked with them while unsaved too: its bytes are kept for the save.
         validators_ = validators;
         Settle(file);
@@ -255,9 +261,13 @@ class SourceKeeper {
         if (fetched.Empty()) {
             // Days without a rate of this series: kept, so that they are not
             // asked for again.
+            leftOut_ = false;
             saved_ = Save(file.save, what);
         } else if (!Take(fetched, request.url, file.save)) {
             return false;
+        } else if (leftOut_) {
+            // Not covered: asked for again at the next fill, and judged again.
+            return true;
         }
         // Taken either way: one not saved is saved again from its bytes.
         Settle(file);
@@ -307,35 +317,49 @@ class SourceKeeper {
         }
     }
 
-    // Merges `fetched` into this source's rates, checks them against the
-    // other sources', saves the file and serves the result; false when the
-    // check refused it. Called with the lock held.
+    // Checks the days of `fetched` against the other sources' and this
+    // source's own, merges what passes into this source's rates, saves the
+    // file when nothing was left out and serves the result; false when
+    // nothing of it could be taken. Called with the lock held.
     bool Take(const RateHistory& fetched, const std::string& url,
               const std::function<void()>& save) {
         const std::shared_ptr<const ServedRates> served = core_.current();
         try {
             const RateHistory* held = Held();
-            auto merged = held != nullptr ? std::make_shared<RateHistory>(*held)
-                                          : std::make_shared<RateHistory>();
-            merged->Merge(fetched);
-            const std::shared_ptr<const RateHistory> perEuro = PerEuroHistory(source_, merged);
-            if (const std::optional<SourceDisagreement> disagreement =
-                    CrossCheck(source_, *perEuro, DaysOf(fetched), served->Sources())) {
-                return Refuse(url,
-                              disagreement->Describe(source_) + ": more than " +
-                                  std::to_string(static_cast<int>(kMaxSourceDisagreement * 100)) +
-                                  " % apart");
-            }
             SourceHistories sources = served->Sources();
-            sources[IndexOf(source_)] = perEuro->Empty() ? nullptr : perEuro;
+            JudgedRates taken = JudgeFetched(source_, fetched, held, sources, core_.quoted);
+            const LeftOutRate* ownLeftOut = nullptr;
+            for (const LeftOutRate& rate : taken.leftOut) {
+                core_.log("left out " + rate.Describe() + " from " + url);
+                if (rate.source == source_ && ownLeftOut == nullptr) {
+                    ownLeftOut = &rate;
+                }
+            }
+            if (ownLeftOut != nullptr && AddsNothing(taken.kept, held)) {
+                return Refuse(url, ownLeftOut->Describe());
+            }
+            for (const RatesSourceFacts& facts : kRatesSourceFacts) {
+                if (taken.othersQuoted[IndexOf(facts.source)] != nullptr) {
+                    core_.quoted[IndexOf(facts.source)] = taken.othersQuoted[IndexOf(facts.source)];
+                    sources[IndexOf(facts.source)] = taken.othersPerEuro[IndexOf(facts.source)];
+                }
+            }
+            sources[IndexOf(source_)] = taken.perEuro->Empty() ? nullptr : taken.perEuro;
             auto fresh = std::make_shared<const ServedRates>(
                 std::move(sources), core_.settings.date, url, core_.settings.health);
-            // A file that cannot be saved is served all the same.
-            saved_ = Save(save, fetched.NewestDate());
-            core_.quoted[IndexOf(source_)] = std::move(merged);
+            // A file that cannot be saved is served all the same. One with
+            // rates left out is not saved: read again at the next start, it
+            // would bring them back unjudged.
+            leftOut_ = ownLeftOut != nullptr;
+            saved_ = !leftOut_ && Save(save, fetched.NewestDate());
+            core_.quoted[IndexOf(source_)] = std::move(taken.merged);
             core_.publish(fresh);
             core_.log(fresh->Summary());
-            Succeeded();
+            if (ownLeftOut == nullptr) {
+                Succeeded();
+            } else if (core_.settings.health) {
+                core_.settings.health->Failed(source_, "left out " + ownLeftOut->Describe());
+            }
             return true;
         } catch (const std::exception& error) {
             return Refuse(url, error.what());
@@ -382,6 +406,10 @@ class SourceKeeper {
     SavedValidators validators_;
     // Whether the last file taken was saved.
     bool saved_ = false;
+    // Whether the last file taken had rates of this source left out: it is
+    // then neither saved nor kept to be saved, since read again at the next
+    // start it would bring them back unjudged.
+    bool leftOut_ = false;
     // The days of the files saved in the data directory.
     std::vector<SavedFile> covered_;
     UnsavedFiles unsaved_;

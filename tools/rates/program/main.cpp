@@ -219,11 +219,6 @@ int Serve(const rates::Options& options) {
         }
         rates::SendErrorsToFile(rates::PrepareLogFile(*dataDirectory));
     }
-    // Taken before the server binds, so that a second fetcher refuses to start.
-    std::unique_ptr<rates::DataDirectoryLock> fetchLock;
-    if (!options.check && dataDirectory && Fetches(options)) {
-        fetchLock = LockForFetching(*dataDirectory);
-    }
     const auto health = std::make_shared<rates::SourceHealth>();
     // The first look at the followed directory comes before the rates are
     // read, so that a file saved in between is taken up all the same.
@@ -265,6 +260,13 @@ int Serve(const rates::Options& options) {
     std::unique_ptr<rates::WindowlessSession> session;
     if (options.windowless) {
         session = std::make_unique<rates::WindowlessSession>([&server] { server.Stop(); });
+    }
+    // Taken before the server binds, so that a second fetcher refuses to
+    // start; after the windowless session, so that a second windowless
+    // service says that one runs already.
+    std::unique_ptr<rates::DataDirectoryLock> fetchLock;
+    if (dataDirectory && Fetches(options)) {
+        fetchLock = LockForFetching(*dataDirectory);
     }
     rates::ListenAddress bound = options.listen;
     bound.port = server.Bind(options.listen);
