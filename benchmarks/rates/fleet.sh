@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Requests per second and p99 through nginx before one, two and three
-# instances of vantelle-rates (one fetching, two following: the repository's
-# deploy/nginx/vantelle-rates.conf with loopback ports for three), before the
-# three with nginx's proxy cache in front, and beside nginx answering the
-# same bytes itself, in one run. Prints the figures that BENCHMARKS.md
-# records. Not a test: its numbers depend on the machine.
+# instances of vantelle-rates (one fetching, two following), before the
+# three as the repository's deploy/nginx/vantelle-rates.conf puts them (with
+# loopback ports and a cache folder of the run's own: nginx's cache in
+# front), and beside nginx answering the same bytes itself, in one run.
+# Prints the figures that BENCHMARKS.md records. Not a test: its numbers
+# depend on the machine.
 #
 #   benchmarks/rates/fleet.sh [ROUNDS]      (default 3 rounds of wrk)
 #
@@ -52,17 +53,22 @@ done
 for port in "${ports[@]}"; do wait_for_port "$port"; done
 answer=$(nginx_answer "${ports[0]}")
 
-# The repository's file with the ports of this run for three instances; an
-# upstream of the same settings for one and for two; the three with a cache
-# in front; nginx's own answer. Each on a port of its own.
+# The repository's file with the ports of this run and a cache folder of
+# its own; upstreams of the same settings, without the cache, for one, two
+# and three; nginx's own answer. Each on a port of its own. The probe is the
+# repository's cache with its verdict in a header, looked at once before the
+# rounds.
 declare -A listen
 for name in own one two three cached probe; do listen[$name]=$(free_port); done
 mkdir -p "$work/temp" "$work/cache"
 sed -e "s/server 127.0.0.1:8631 /server 127.0.0.1:${ports[0]} /" \
     -e "s/server 127.0.0.1:8632 /server 127.0.0.1:${ports[1]} /" \
     -e "s/server 127.0.0.1:8633 /server 127.0.0.1:${ports[2]} /" \
-    -e "s/listen 80;/listen 127.0.0.1:${listen[three]};/" -e "/listen \[::\]:80;/d" \
+    -e "s|proxy_cache_path /var/cache/nginx/vantelle-rates |proxy_cache_path $work/cache |" \
+    -e "s/listen 80;/listen 127.0.0.1:${listen[cached]};/" -e "/listen \[::\]:80;/d" \
     deploy/nginx/vantelle-rates.conf >"$work/fleet.conf"
+grep -q "proxy_cache_path $work/cache " "$work/fleet.conf" ||
+  { echo "deploy/nginx/vantelle-rates.conf has no cache path this script knows" >&2; exit 1; }
 upstream() {
   local name=$1 port
   shift
@@ -83,13 +89,7 @@ proxied() {
     }
 CONF
 }
-# The cache takes its freshness from the service's own headers
-# (Cache-Control, Expires); the probe is the same with the cache's verdict
-# in a header, looked at once before the rounds. Without open_file_cache
-# each hit opens the cached file again: 0.41 to 0.71 of nginx's own answer
-# in one run, 0.77 and 0.82 with it in the next.
-cache="proxy_cache vantelle_rates_bench; proxy_cache_lock on; proxy_cache_use_stale updating;"
-cache="$cache open_file_cache max=64 inactive=60s; open_file_cache_valid 1s;"
+probe="proxy_cache vantelle_rates; add_header X-Cache-Status \$upstream_cache_status always;"
 user=
 [ "$(id -u)" -eq 0 ] && user="user $(id -un);"
 cat >"$work/nginx.conf" <<CONF
@@ -109,10 +109,10 @@ http {
   fastcgi_temp_path $work/temp;
   uwsgi_temp_path $work/temp;
   scgi_temp_path $work/temp;
-  proxy_cache_path $work/cache levels=1:2 keys_zone=vantelle_rates_bench:10m max_size=64m;
   include $work/fleet.conf;
   $(upstream vantelle_rates_one "${ports[0]}")
   $(upstream vantelle_rates_two "${ports[0]}" "${ports[1]}")
+  $(upstream vantelle_rates_three "${ports[@]}")
   server {
     listen 127.0.0.1:${listen[one]};
 $(proxied vantelle_rates_one)
@@ -122,12 +122,12 @@ $(proxied vantelle_rates_one)
 $(proxied vantelle_rates_two)
   }
   server {
-    listen 127.0.0.1:${listen[cached]};
-$(proxied vantelle_rates "$cache")
+    listen 127.0.0.1:${listen[three]};
+$(proxied vantelle_rates_three)
   }
   server {
     listen 127.0.0.1:${listen[probe]};
-$(proxied vantelle_rates "$cache add_header X-Cache-Status \$upstream_cache_status always;")
+$(proxied vantelle_rates "$probe")
   }
   server {
     listen 127.0.0.1:${listen[own]};
@@ -162,7 +162,7 @@ instance_cores=any
 echo "cores: instances $instance_cores, nginx ${on_nginx[2]:-any} ($workers workers), wrk ${on_client[2]:-any}"
 echo "the cache's verdict on a third request: $(cache_status) (HIT: the service's headers let nginx keep its replies)"
 echo
-echo "== wrk -t2 -c64 -d10s --latency, $rounds rounds: nginx's own answer, nginx before one, two and three instances, before three with its cache"
+echo "== wrk -t2 -c64 -d10s --latency, $rounds rounds: nginx's own answer, nginx before one, two and three instances, before three with the repository's cache"
 names=(own one two three cached)
 for name in "${names[@]}"; do
   "${on_client[@]}" wrk -t2 -c64 -d2s "http://127.0.0.1:${listen[$name]}$target" >/dev/null
