@@ -8,10 +8,11 @@
 # `set -e`: each step that must work says so itself.
 vantelle_windows_tests() (
   VANTELLE_XVFB_PID=
+  server_log=$(mktemp)
   # A display of their own: the window tests activate windows and take the
   # keyboard focus, which must not meet a user's desktop or another run's.
   vantelle_start_display || return 1
-  trap '[ -n "$VANTELLE_XVFB_PID" ] && kill "$VANTELLE_XVFB_PID" 2>/dev/null; true' EXIT
+  trap '[ -n "$VANTELLE_XVFB_PID" ] && kill "$VANTELLE_XVFB_PID" 2>/dev/null; rm -f "$server_log"; true' EXIT
   export WINEPREFIX=$PWD/build/windows/wineprefix
   . cmake/wine-prefix-version.sh
   vantelle_prefix_ready "$WINEPREFIX" || cmake/wine-prefix.sh "$WINEPREFIX" || return 1
@@ -23,16 +24,24 @@ vantelle_windows_tests() (
     return 1
   # Start each prefix's Wine server and Wine's own services now, outside CTest:
   # started by the first test, they would inherit its output pipe and CTest
-  # would wait for them to end.
+  # would wait for them to end. A Wine server writes, as it ends, a line for
+  # each of its objects that something still held (`0x...:1: Thread id=...`):
+  # Wine's own bookkeeping of processes that ended while a socket call of
+  # theirs was still under way, no error of a test. What the servers say
+  # goes to a log, shown after the tests without those lines.
   start_wine() {
-    wineserver -p 60 || true
+    wineserver -p 60 2>>"$server_log" || cat "$server_log" >&2
     WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wine cmd /c exit </dev/null >/dev/null 2>&1 || true
   }
   start_wine
   DISPLAY= WINEPREFIX=$console_prefix start_wine
   local status=0
   ctest --preset windows "$@" || status=$?
-  wineserver -k 2>/dev/null || true
-  WINEPREFIX=$console_prefix wineserver -k 2>/dev/null || true
+  local prefix
+  for prefix in "$WINEPREFIX" "$console_prefix"; do
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    WINEPREFIX=$prefix wineserver -w 2>/dev/null || true
+  done
+  grep -Ev '^0x[0-9a-f]+:[0-9]+: ' "$server_log" >&2 || true
   return $status
 )

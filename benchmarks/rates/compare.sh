@@ -5,78 +5,101 @@
 # so that the machine's state of the moment weighs on both sides. Not a test:
 # its numbers depend on the machine.
 #
-#   benchmarks/rates/compare.sh [ROUNDS]      (default 3 rounds of wrk)
+#   benchmarks/rates/compare.sh [ROUNDS]      (default 3 rounds of wrk a row)
 #
-# As root it installs Debian's nginx-light and wrk. With two or more cores
-# the servers run on core 0 and the clients on core 1 (taskset); the server
-# has one thread (--threads 1), as nginx has one worker.
+# As root it installs Debian's nginx-light and wrk. The servers run on the
+# lower half of the cores, the clients (wrk, hostile_load.py) on the upper
+# half (taskset). Throughput is measured at 1, 2 and 4 threads, as far as the
+# lower half has cores: vantelle-rates --threads N, then nginx with N workers
+# (worker_processes N), each alone on the same N cores. The other figures
+# are of one instance with one thread on the first core.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/deps.sh
 vantelle_install_missing nginx-light wrk python3 procps util-linux
 
 rounds=${1:-3}
-build=build/bench-linux
-cmake --preset linux -B "$build" -DCMAKE_BUILD_TYPE=Release -DVANTELLE_BENCHMARKS=ON >/dev/null
-cmake --build "$build" -j 2 --target vantelle-rates >/dev/null
-server=$build/tools/rates/vantelle-rates
 load=benchmarks/rates/hostile_load.py
-
-# Prefixes of the commands (not functions, so that $! is the server's own pid).
-on_server=()
-on_client=()
-if [ "$(nproc)" -ge 2 ]; then
-  on_server=(taskset -c 0)
-  on_client=(taskset -c 1)
-fi
 ulimit -n "$(ulimit -Hn)"
 
 . benchmarks/rates/bench_support.sh
 
-divide() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f\n", a / b }'; }
+# Prefixes of the commands (not functions, so that $! is the server's own pid).
+total=$(nproc)
+half=$((total / 2))
+on_server=()
+on_client=()
+wrk_threads=2
+if [ "$total" -ge 2 ]; then
+  on_server=(taskset -c 0)
+  on_client=(taskset -c "$(cores "$half" $((total - half)))")
+  wrk_threads=$((total - half < 4 ? total - half : 4))
+  [ "$wrk_threads" -ge 2 ] || wrk_threads=2
+fi
+
 rss() { awk '/^VmRSS/ { print $2 }' "/proc/$1/status"; }
 
-target="/microservice/currency?fromCurrency=CNY&toCurrency=USD&amount=100"
-body='{"errNum":0,"errMsg":"success","retData":{"date":"2026-02-20","time":"16:00:00","fromCurrency":"CNY","amount":100,"toCurrency":"USD","currency":0.144746,"convertedamount":14.47}}'
+# Starts vantelle-rates with THREADS threads on CORES, logging to LOG; its
+# pid in rates_pid, its port in rates_port.
+start_rates() {
+  rates_port=$(free_port)
+  taskset -c "$2" "$server" --listen "127.0.0.1:$rates_port" --threads "$1" --source none \
+    --data-dir "$work/data" 2>"$3" &
+  rates_pid=$!
+  pids+=($rates_pid)
+  for _ in $(seq 100); do
+    grep -q 'listening on' "$3" && return 0
+    sleep 0.1
+  done
+  cat "$3" >&2
+  return 1
+}
 
-# nginx: one worker, the same body, Content-Type, keep-alive time and request
-# count; it adds Server and Date, which it cannot leave out. Both servers log
-# every request to a file.
-nginx_port=$(free_port)
-cat >"$work/nginx.conf" <<CONF
-worker_processes 1;
+# Starts nginx with WORKERS workers on CORES, answering every request with
+# the reply of the instance on REPLY_PORT (nginx_answer), with the same
+# keep-alive time (5 s) and request count (100), and logging each request to
+# a file; its pid in nginx_pid, its port in nginx_port.
+start_nginx() {
+  nginx_port=$(free_port)
+  local conf=$work/nginx-$1.conf answer
+  answer=$(nginx_answer "$3")
+  mkdir -p "$work/nginx-$1"
+  cat >"$conf" <<CONF
+worker_processes $1;
 daemon off;
-pid $work/nginx.pid;
-error_log $work/nginx-error.log;
+pid $work/nginx-$1/nginx.pid;
+error_log $work/nginx-$1/error.log;
 events { worker_connections 16384; }
 http {
-  access_log $work/nginx-access.log;
+  access_log $work/nginx-$1/access.log;
   server_tokens off;
   keepalive_timeout 5s 5s;
   keepalive_requests 100;
+  client_body_temp_path $work/nginx-$1;
+  proxy_temp_path $work/nginx-$1;
+  fastcgi_temp_path $work/nginx-$1;
+  uwsgi_temp_path $work/nginx-$1;
+  scgi_temp_path $work/nginx-$1;
   server {
     listen 127.0.0.1:$nginx_port;
     location / {
-      default_type "application/json; charset=utf-8";
-      return 200 '$body';
+      $answer
     }
   }
 }
 CONF
-"${on_server[@]}" nginx -c "$work/nginx.conf" -p "$work" &
-pids+=($!)
+  taskset -c "$2" nginx -c "$conf" -p "$work/nginx-$1" -e "$work/nginx-$1/error.log" &
+  nginx_pid=$!
+  pids+=($nginx_pid)
+  wait_for_port "$nginx_port"
+}
 
-rates_port=$(free_port)
-"${on_server[@]}" "$server" --listen "127.0.0.1:$rates_port" --threads 1 --source none --data-dir "$work/data" 2>"$work/rates.log" &
-rates_pid=$!
-pids+=($rates_pid)
-for _ in $(seq 100); do
-  grep -q 'listening on' "$work/rates.log" && (exec 3<>"/dev/tcp/127.0.0.1/$nginx_port") 2>/dev/null && break
-  sleep 0.1
-done
-grep -q 'listening on' "$work/rates.log" || { cat "$work/rates.log" >&2; exit 1; }
+# The instance of the figures after throughput, one thread on the first core.
+start_rates 1 0 "$work/rates.log"
+single_pid=$rates_pid
+single_port=$rates_port
 
-echo "machine: $(nproc) cores, load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "machine: $total cores ($(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')), load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "wrk $(wrk --version 2>&1 | head -1 | awk '{print $2}'), $(nginx -v 2>&1 | sed 's/.*: //'), vantelle-rates Release"
 echo
 echo "== start-up: vantelle-rates --check (the whole history), beside gzip -dc of the same file"
@@ -94,32 +117,40 @@ check_ms=$(time_of "$server" --check --source none --data-dir "$work/data")
 gzip_ms=$(time_of gzip -dc "$(dirname "$server")/eurofxref-hist.csv.gz")
 echo "median of 11: vantelle-rates --check $check_ms ms, gzip -dc $gzip_ms ms, ratio $(divide "$check_ms" "$gzip_ms")"
 
-echo "vantelle-rates resident memory after start-up: $(rss "$rates_pid") kB"
+echo "vantelle-rates resident memory after start-up: $(rss "$single_pid") kB"
 
 echo
-echo "== throughput: wrk -t2 -c64 -d10s --latency, $rounds rounds, nginx then vantelle-rates"
-for port in "$nginx_port" "$rates_port"; do
-  "${on_client[@]}" wrk -t2 -c64 -d2s "http://127.0.0.1:$port$target" >/dev/null
+echo "== throughput: wrk -t$wrk_threads -c64 -d10s --latency on cores ${on_client[2]:-any}, $rounds rounds a row;" \
+     "vantelle-rates --threads N, then nginx with N workers, each on cores 0 to N-1"
+for threads in 1 2 4; do
+  [ "$threads" -le "$half" ] || [ "$threads" -eq 1 ] || continue
+  server_cores=$(cores 0 "$threads")
+  start_rates "$threads" "$server_cores" "$work/rates-$threads.log"
+  start_nginx "$threads" "$server_cores" "$rates_port"
+  for port in "$rates_port" "$nginx_port"; do
+    "${on_client[@]}" wrk -t"$wrk_threads" -c64 -d2s "http://127.0.0.1:$port$target" >/dev/null
+  done
+  ratios=()
+  p99ratios=()
+  for round in $(seq "$rounds"); do
+    "${on_client[@]}" wrk -t"$wrk_threads" -c64 -d10s --latency "http://127.0.0.1:$rates_port$target" >"$work/rates.wrk"
+    "${on_client[@]}" wrk -t"$wrk_threads" -c64 -d10s --latency "http://127.0.0.1:$nginx_port$target" >"$work/nginx.wrk"
+    read -r n_rps n_p99 n_non n_sock < <(figures "$work/nginx.wrk")
+    read -r r_rps r_p99 r_non r_sock < <(figures "$work/rates.wrk")
+    ratio=$(divide "$r_rps" "$n_rps")
+    p99ratio=$(divide "$(ms "$r_p99")" "$(ms "$n_p99")")
+    ratios+=("$ratio")
+    p99ratios+=("$p99ratio")
+    echo "$threads threads, round $round: vantelle-rates $r_rps req/s p99 $r_p99 (non-2xx $r_non, socket errors $r_sock);" \
+         "nginx $n_rps req/s p99 $n_p99 (non-2xx $n_non, socket errors $n_sock);" \
+         "req/s ratio $ratio, p99 ratio $p99ratio"
+  done
+  echo "$threads threads, median of the rounds: req/s ratio $(median "${ratios[@]}") (at least 0.9)," \
+       "p99 ratio $(median "${p99ratios[@]}") (at most 1.5)"
+  stop_processes "$rates_pid" "$nginx_pid"
 done
-# wrk writes latencies as 850.00us, 2.61ms or 1.02s.
-ms() { case "$1" in *us) divide "${1%us}" 1000 ;; *ms) echo "${1%ms}" ;; *s) divide "${1%s}" 0.001 ;; esac; }
-ratios=()
-p99ratios=()
-for round in $(seq "$rounds"); do
-  "${on_client[@]}" wrk -t2 -c64 -d10s --latency "http://127.0.0.1:$nginx_port$target" >"$work/nginx.wrk"
-  "${on_client[@]}" wrk -t2 -c64 -d10s --latency "http://127.0.0.1:$rates_port$target" >"$work/rates.wrk"
-  read -r n_rps n_p99 n_non n_sock < <(figures "$work/nginx.wrk")
-  read -r r_rps r_p99 r_non r_sock < <(figures "$work/rates.wrk")
-  ratio=$(divide "$r_rps" "$n_rps")
-  p99ratio=$(divide "$(ms "$r_p99")" "$(ms "$n_p99")")
-  ratios+=("$ratio")
-  p99ratios+=("$p99ratio")
-  echo "round $round: nginx $n_rps req/s p99 $n_p99 (non-2xx $n_non, socket errors $n_sock);" \
-       "vantelle-rates $r_rps req/s p99 $r_p99 (non-2xx $r_non, socket errors $r_sock);" \
-       "req/s ratio $ratio, p99 ratio $p99ratio"
-done
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-echo "median of the rounds: req/s ratio $(median "${ratios[@]}") (at least 0.8), p99 ratio $(median "${p99ratios[@]}") (at most 2)"
+rates_pid=$single_pid
+rates_port=$single_port
 
 echo
 echo "== 1000 idle connections holding half a request head, a normal request beside them"

@@ -195,9 +195,13 @@ TEST(HostileClient, MalformedRequestLinesGet400AndAClose) {
 
 // Beyond the connection bound a new connection is closed as soon as it is
 // taken; the ones within are served, and once they go, new ones are again.
-TEST(HostileClient, AConnectionStormIsBoundedAndServed) {
+// The bound is the whole server's, however many loops share the connections.
+class ConnectionStorm : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(ConnectionStorm, IsBoundedAndServed) {
     constexpr std::size_t kBound = 50;
     ServerSettings settings;
+    settings.threads = GetParam();
     settings.limits.maxConnections = kBound;
     auto server = std::make_unique<LoopbackServer>(ShippedBook(), "1.01.20150422", settings);
     std::vector<std::unique_ptr<TestConnection>> held;
@@ -224,6 +228,8 @@ TEST(HostileClient, AConnectionStormIsBoundedAndServed) {
         ASSERT_EQ(reply.status, 200) << i;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, ConnectionStorm, testing::Values(1, 4));
 
 }  // namespace
 }  // namespace rates

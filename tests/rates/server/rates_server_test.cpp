@@ -2,11 +2,14 @@
 // request, keep-alive, the log, and the server's life.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/rates/support/loopback_server.h"
 #include "tests/rates/support/test_connection.h"
+#include "tools/rates/answers/routes.h"
 #include "tools/rates/server/entity_tag.h"
 #include "tools/rates/server/reply_head.h"
 #include "tools/rates/server/server_limits.h"
@@ -325,9 +328,45 @@ TEST_P(ParallelClientsTest, AnswersEachInFull) {
 
 INSTANTIATE_TEST_SUITE_P(Threads, ParallelClientsTest, testing::Values(1, 4));
 
-// The time bounds, shortened so that the test need not wait out the real ones.
-TEST(RatesServerTimeTest, ClosesAnIdleConnectionAndRefusesASlowHead) {
+// Each loop keeps the set of rates it answers from until a new one is put in
+// place: once Publish has returned, the next request on every loop answers
+// from the new set, and from it alone.
+TEST(RatesServerSwapTest, EveryLoopAnswersFromTheSetPublished) {
+    const std::shared_ptr<const ServedRates> older = testing_support::ShippedRates();
+    const std::shared_ptr<const ServedRates> newer =
+        testing_support::ShippedRates({"eurofxref-daily.xml"});
+    const std::string target = "/healthz";
+    const std::string olderBody = AnswerRequest("GET", target, *older, "1.01.20150422").body;
+    const std::string newerBody = AnswerRequest("GET", target, *newer, "1.01.20150422").body;
+    ASSERT_NE(olderBody, newerBody);
     ServerSettings settings;
+    settings.threads = 3;
+    LoopbackServer server(older, settings);
+    // One kept connection on each loop, the loops taking them in turn.
+    std::vector<std::unique_ptr<TestConnection>> kept;
+    for (size_t i = 0; i < settings.threads; ++i) {
+        kept.push_back(std::make_unique<TestConnection>(server.Port()));
+    }
+    for (const std::shared_ptr<const ServedRates>& rates : {older, newer, older}) {
+        server.Server().Publish(rates);
+        const std::string& expected = rates == older ? olderBody : newerBody;
+        for (const std::unique_ptr<TestConnection>& connection : kept) {
+            ASSERT_TRUE(connection->Send(Request(target)));
+            const std::optional<HttpReply> reply = connection->ReadReply();
+            ASSERT_TRUE(reply);
+            EXPECT_EQ(reply->body, expected);
+        }
+    }
+}
+
+// The time bounds, shortened so that the test need not wait out the real ones,
+// on one loop and on several: each loop sweeps the deadlines of its own
+// connections, and consecutive connections go to different loops.
+class RatesServerTimeTest : public testing::TestWithParam<size_t> {};
+
+TEST_P(RatesServerTimeTest, ClosesAnIdleConnectionAndRefusesASlowHead) {
+    ServerSettings settings;
+    settings.threads = GetParam();
     settings.limits.idleTime = milliseconds(300);
     settings.limits.headTime = milliseconds(600);
     LoopbackServer server(ShippedBook(), "1.01.20150422", settings);
@@ -355,6 +394,8 @@ TEST(RatesServerTimeTest, ClosesAnIdleConnectionAndRefusesASlowHead) {
     EXPECT_NE(lines[1].find("\"GET /healthz HTTP/1.1\" 408 "), std::string::npos) << lines[1];
 }
 
+INSTANTIATE_TEST_SUITE_P(Threads, RatesServerTimeTest, testing::Values(1, 3));
+
 TEST(RatesServerLifeTest, AStopBeforeRunEndsRunAtOnce) {
     RatesServer server(ShippedBook(), "1.01.20150422", [](std::string_view) {});
     server.Bind({"127.0.0.1", 0});
@@ -368,19 +409,34 @@ TEST(RatesServerLifeTest, BindingABusyPortFails) {
     EXPECT_THROW(second.Bind({"127.0.0.1", first.Port()}), std::runtime_error);
 }
 
-// A stop closes the connections that wait for a request, and Run returns.
-TEST(RatesServerLifeTest, StopsWithConnectionsOpen) {
-    auto server = std::make_unique<LoopbackServer>(ShippedBook());
-    TestConnection waiting(server->Port());
-    TestConnection halfway(server->Port());
-    ASSERT_TRUE(waiting.Send(Request("/healthz")));
-    ASSERT_TRUE(waiting.ReadReply());
-    ASSERT_TRUE(halfway.Send("GET /healthz HTTP/1.1\r\n"));
-    EXPECT_EQ(server->WaitForOpenConnections(2), 2u);
+// A stop closes the connections that wait for a request, and Run returns,
+// with connections of both kinds on every loop.
+class RatesServerStopTest : public testing::TestWithParam<size_t> {};
+
+TEST_P(RatesServerStopTest, StopsWithConnectionsOpen) {
+    ServerSettings settings;
+    settings.threads = GetParam();
+    auto server = std::make_unique<LoopbackServer>(ShippedBook(), "1.01.20150422", settings);
+    std::vector<std::unique_ptr<TestConnection>> waiting;
+    std::vector<std::unique_ptr<TestConnection>> halfway;
+    for (size_t i = 0; i < 2 * settings.threads; ++i) {
+        waiting.push_back(std::make_unique<TestConnection>(server->Port()));
+        ASSERT_TRUE(waiting.back()->Send(Request("/healthz")));
+        ASSERT_TRUE(waiting.back()->ReadReply());
+        halfway.push_back(std::make_unique<TestConnection>(server->Port()));
+        ASSERT_TRUE(halfway.back()->Send("GET /healthz HTTP/1.1\r\n"));
+    }
+    EXPECT_EQ(server->WaitForOpenConnections(4 * settings.threads), 4 * settings.threads);
     server.reset();
-    EXPECT_TRUE(waiting.WaitForClose(milliseconds(5000)));
-    EXPECT_TRUE(halfway.WaitForClose(milliseconds(5000)));
+    for (const std::unique_ptr<TestConnection>& connection : waiting) {
+        EXPECT_TRUE(connection->WaitForClose(milliseconds(5000)));
+    }
+    for (const std::unique_ptr<TestConnection>& connection : halfway) {
+        EXPECT_TRUE(connection->WaitForClose(milliseconds(5000)));
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, RatesServerStopTest, testing::Values(1, 4));
 
 }  // namespace
 }  // namespace rates

@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <exception>
-#include <limits>
 #include <utility>
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
-#include <boost/asio/post.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/http/empty_body.hpp>
@@ -31,7 +29,6 @@ namespace {
 
 // The least a read asks for; a head that needs more grows the buffer.
 constexpr std::size_t kReadChunkBytes = 1024;
-constexpr std::int64_t kNoDeadline = std::numeric_limits<std::int64_t>::max();
 // Beast's parser takes no space inside a target: a spaced request line is
 // shown to it as this, followed by the request's own version.
 constexpr std::string_view kStandInLineStart = "GET / ";
@@ -49,10 +46,6 @@ std::string PeerText(const tcp::socket& socket) {
         address = net::ip::make_address_v4(net::ip::v4_mapped, address.to_v6());
     }
     return address.to_string();
-}
-
-std::int64_t Ticks(HttpConnection::Clock::time_point when) {
-    return when.time_since_epoch().count();
 }
 
 // Whether the If-None-Match field lines of `request` name `tag`; a field
@@ -87,82 +80,83 @@ ServiceError RefusalOf(int status) {
 
 }  // namespace
 
-bool ConnectionRegistry::Add(const std::shared_ptr<HttpConnection>& connection, std::size_t limit) {
-    const std::lock_guard lock(mutex_);
-    if (stopping_ || connections_.size() >= limit) {
-        return false;
-    }
-    connections_.emplace(connection.get(), connection);
-    return true;
+void PublishRates(ServiceState& state, std::shared_ptr<const ServedRates> rates) {
+    state.rates.store(std::move(rates));
+    state.ratesPublished.fetch_add(1);
 }
 
-void ConnectionRegistry::Remove(const HttpConnection* connection) {
-    const std::lock_guard lock(mutex_);
+const std::shared_ptr<const ServedRates>& LoopRates::Current() {
+    const std::uint64_t published = state_.ratesPublished.load();
+    if (!rates_ || published != seen_) {
+        // A set published between the two loads is taken now and again at
+        // the next call: never an older one.
+        rates_ = state_.rates.load();
+        seen_ = published;
+    }
+    return rates_;
+}
+
+std::optional<ConnectionSlot> ConnectionSlot::Take(std::atomic<std::size_t>& open,
+                                                   std::size_t limit) {
+    std::size_t count = open.load(std::memory_order_relaxed);
+    do {
+        if (count >= limit) {
+            return std::nullopt;
+        }
+    } while (!open.compare_exchange_weak(count, count + 1, std::memory_order_relaxed));
+    return ConnectionSlot(open);
+}
+
+ConnectionSlot::ConnectionSlot(ConnectionSlot&& other) noexcept
+    : open_(std::exchange(other.open_, nullptr)) {}
+
+ConnectionSlot::~ConnectionSlot() {
+    if (open_ != nullptr) {
+        open_->fetch_sub(1, std::memory_order_relaxed);
+    }
+}
+
+void ConnectionRegistry::Add(HttpConnection* connection) {
+    connections_.insert(connection);
+}
+
+void ConnectionRegistry::Remove(HttpConnection* connection) {
     connections_.erase(connection);
 }
 
-std::size_t ConnectionRegistry::Count() const {
-    const std::lock_guard lock(mutex_);
-    return connections_.size();
+bool ConnectionRegistry::Empty() const {
+    return connections_.empty();
 }
 
-bool ConnectionRegistry::Stopping() const {
-    const std::lock_guard lock(mutex_);
-    return stopping_;
-}
-
-std::vector<std::shared_ptr<HttpConnection>> ConnectionRegistry::Open() const {
-    std::vector<std::shared_ptr<HttpConnection>> open;
-    const std::lock_guard lock(mutex_);
-    open.reserve(connections_.size());
-    for (const auto& [key, connection] : connections_) {
-        if (std::shared_ptr<HttpConnection> held = connection.lock()) {
-            open.push_back(std::move(held));
-        }
-    }
-    return open;
-}
-
+// A cancelled wait completes later, from the loop, never inside cancel(): no
+// connection ends, and none leaves the set, while it is walked.
 void ConnectionRegistry::StopAll() {
-    {
-        const std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    // A connection may end while the list is held; its last reference then
-    // goes here, outside the lock that its destructor takes.
-    for (const std::shared_ptr<HttpConnection>& connection : Open()) {
+    for (HttpConnection* connection : connections_) {
         connection->Stop();
     }
 }
 
 void ConnectionRegistry::EnforceDeadlines(std::chrono::steady_clock::time_point now) {
-    std::vector<std::shared_ptr<HttpConnection>> late;
-    {
-        const std::lock_guard lock(mutex_);
-        for (const auto& [key, connection] : connections_) {
-            if (key->PastDeadline(now)) {
-                if (std::shared_ptr<HttpConnection> held = connection.lock()) {
-                    late.push_back(std::move(held));
-                }
-            }
+    for (HttpConnection* connection : connections_) {
+        if (connection->PastDeadline(now)) {
+            connection->EnforceDeadline();
         }
-    }
-    for (const std::shared_ptr<HttpConnection>& connection : late) {
-        connection->EnforceDeadline();
     }
 }
 
-HttpConnection::HttpConnection(tcp::socket socket, ServiceState& state,
-                               ConnectionRegistry& registry)
+HttpConnection::HttpConnection(tcp::socket socket, ServiceState& state, LoopState& loop,
+                               ConnectionSlot slot)
     : socket_(std::move(socket)),
       state_(state),
-      registry_(registry),
+      loop_(loop),
+      slot_(std::move(slot)),
       peer_(PeerText(socket_)),
-      buffer_(kMaxHeadBytes + kReadChunkBytes),
-      deadline_(kNoDeadline) {}
+      buffer_(kMaxHeadBytes + kReadChunkBytes) {
+    loop_.connections.Add(this);
+}
 
 HttpConnection::~HttpConnection() {
-    registry_.Remove(this);
+    loop_.connections.Remove(this);
 }
 
 void HttpConnection::Start(std::shared_ptr<HttpConnection> connection) {
@@ -172,33 +166,27 @@ void HttpConnection::Start(std::shared_ptr<HttpConnection> connection) {
 
 void HttpConnection::Stop() {
     stopping_ = true;
-    net::post(socket_.get_executor(), [self = shared_from_this()] {
-        if (self->phase_ != Phase::Writing) {
-            boost::system::error_code ignored;
-            self->socket_.cancel(ignored);
-        }
-    });
+    if (phase_ != Phase::Writing) {
+        boost::system::error_code ignored;
+        socket_.cancel(ignored);
+    }
 }
 
 bool HttpConnection::PastDeadline(Clock::time_point now) const {
-    return Ticks(now) >= deadline_.load(std::memory_order_relaxed);
+    return now >= deadline_;
 }
 
 void HttpConnection::EnforceDeadline() {
-    net::post(socket_.get_executor(), [self = shared_from_this()] {
-        if (self->PastDeadline(Clock::now())) {
-            self->timedOut_ = true;
-            self->deadline_ = kNoDeadline;
-            boost::system::error_code ignored;
-            self->socket_.cancel(ignored);
-        }
-    });
+    timedOut_ = true;
+    deadline_ = Clock::time_point::max();
+    boost::system::error_code ignored;
+    socket_.cancel(ignored);
 }
 
 void HttpConnection::Enter(Phase phase, Clock::time_point deadline) {
     phase_ = phase;
     timedOut_ = false;
-    deadline_.store(Ticks(deadline), std::memory_order_relaxed);
+    deadline_ = deadline;
 }
 
 std::string_view HttpConnection::Received() const {
@@ -314,7 +302,7 @@ HttpConnection::Reply HttpConnection::AnswerHead(const RequestLine& line,
         reply.answer = AnswerError({ServiceErrorKind::MalformedRequest, {}, 400});
         return reply;
     }
-    const std::shared_ptr<const ServedRates> rates = state_.rates.load();
+    const std::shared_ptr<const ServedRates>& rates = loop_.rates.Current();
     try {
         reply.answer = line.shape == RequestLineShape::SpacedTarget
                            ? AnswerSpacedRequest(line.target, *rates)

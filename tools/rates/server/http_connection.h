@@ -2,9 +2,10 @@
 // other, each head checked against the bounds of server_limits.h as it
 // arrives, answered from the answers layer (routes.h), logged, and the
 // connection ended at the client's word, at a bound, or at the server's stop.
-// Everything of one connection runs on its own strand; the connection costs
-// its socket, a read buffer of a kibibyte or more while a head is coming, and
-// no thread. Internal to the server (rates_server.cpp).
+// Everything of one connection runs on the event loop (one io_context, one
+// thread) that took it; the connection costs its socket, a read buffer of a
+// kibibyte or more while a head is coming, and no thread. Internal to the
+// server (rates_server.cpp).
 #pragma once
 
 #include <atomic>
@@ -12,12 +13,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <vector>
+#include <unordered_set>
 
 #include <boost/asio/awaitable.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -35,43 +34,92 @@ namespace rates {
 
 // What the connections of one server share; it outlives them all.
 struct ServiceState {
-    // Taken once per request, so that rates put in its place while serving
-    // reach each request whole.
+    // Rates put in its place while serving reach each request whole. Publish
+    // through PublishRates; each loop reads them through its LoopRates.
     std::atomic<std::shared_ptr<const ServedRates>> rates;
+    // Counts the rates published, so that a loop sees a new set without
+    // touching the shared pointer.
+    std::atomic<std::uint64_t> ratesPublished{0};
     std::string latestVersion;
     AccessLog log;
     ServerLimits limits;
+    // Connections open in the whole server, whichever loop serves them.
+    std::atomic<std::size_t> openConnections{0};
+};
+
+// Thread-safe: the rates served from now on.
+void PublishRates(ServiceState& state, std::shared_ptr<const ServedRates> rates);
+
+// The rates as one event loop sees them: the server's set, taken again only
+// once a new one has been published. Every request of every loop taking the
+// shared set itself would make its count, and the lock inside the atomic, a
+// line of memory that all cores fight over. Used on the loop's thread only.
+class LoopRates {
+  public:
+    explicit LoopRates(const ServiceState& state) : state_(state) {}
+    // The set a request answers from; it stays put until the next call.
+    const std::shared_ptr<const ServedRates>& Current();
+
+  private:
+    const ServiceState& state_;
+    std::shared_ptr<const ServedRates> rates_;
+    std::uint64_t seen_ = 0;
+};
+
+// One place among the server's open connections (ServiceState::openConnections),
+// given back when the slot goes. Taken before a connection is handed to its
+// loop, so that the bound holds across all loops.
+class ConnectionSlot {
+  public:
+    // None when `limit` connections are open already.
+    static std::optional<ConnectionSlot> Take(std::atomic<std::size_t>& open, std::size_t limit);
+    ConnectionSlot(ConnectionSlot&& other) noexcept;
+    ConnectionSlot& operator=(ConnectionSlot&&) = delete;
+    ConnectionSlot(const ConnectionSlot&) = delete;
+    ConnectionSlot& operator=(const ConnectionSlot&) = delete;
+    ~ConnectionSlot();
+
+  private:
+    explicit ConnectionSlot(std::atomic<std::size_t>& open) : open_(&open) {}
+
+    std::atomic<std::size_t>* open_;
 };
 
 class HttpConnection;
 
-// The open connections, so that a stop and the deadlines reach each of them.
+// The open connections of one event loop, so that a stop and the deadlines
+// reach each of them. Used on that loop's thread only, as its connections
+// are; each connection is in it from its construction to its destruction.
 class ConnectionRegistry {
   public:
-    // False once the server stops, or when `limit` are open already.
-    bool Add(const std::shared_ptr<HttpConnection>& connection, std::size_t limit);
-    void Remove(const HttpConnection* connection);
-    std::size_t Count() const;
-    // From now on Add refuses; each open connection is told to stop.
+    void Add(HttpConnection* connection);
+    void Remove(HttpConnection* connection);
+    bool Empty() const;
+    // Tells each open connection to stop.
     void StopAll();
-    // Each connection whose deadline has passed is told so on its strand.
+    // Ends the wait of each connection whose deadline has passed.
     void EnforceDeadlines(std::chrono::steady_clock::time_point now);
-    bool Stopping() const;
 
   private:
-    std::vector<std::shared_ptr<HttpConnection>> Open() const;
+    std::unordered_set<HttpConnection*> connections_;
+};
 
-    mutable std::mutex mutex_;
-    std::unordered_map<const HttpConnection*, std::weak_ptr<HttpConnection>> connections_;
-    bool stopping_ = false;
+// What the connections of one event loop share; used on that loop's thread only.
+struct LoopState {
+    explicit LoopState(const ServiceState& state) : rates(state) {}
+
+    ConnectionRegistry connections;
+    LoopRates rates;
 };
 
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   public:
     using Clock = std::chrono::steady_clock;
 
-    HttpConnection(boost::asio::ip::tcp::socket socket, ServiceState& state,
-                   ConnectionRegistry& registry);
+    // `socket` belongs to the loop of `loop`; the connection is used on that
+    // loop's thread only.
+    HttpConnection(boost::asio::ip::tcp::socket socket, ServiceState& state, LoopState& loop,
+                   ConnectionSlot slot);
     ~HttpConnection();
     HttpConnection(const HttpConnection&) = delete;
     HttpConnection& operator=(const HttpConnection&) = delete;
@@ -80,12 +128,11 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     // lives until then.
     static void Start(std::shared_ptr<HttpConnection> connection);
 
-    // Thread-safe: ends a wait for a request at once, and a reply being sent
-    // once it is sent.
+    // Ends a wait for a request at once, and a reply being sent once it is sent.
     void Stop();
-    // Thread-safe: whether the deadline of what the connection waits for has passed.
+    // Whether the deadline of what the connection waits for has passed.
     bool PastDeadline(Clock::time_point now) const;
-    // Thread-safe: ends the wait whose deadline has passed.
+    // Ends the wait whose deadline has passed.
     void EnforceDeadline();
 
   private:
@@ -127,17 +174,18 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 
     boost::asio::ip::tcp::socket socket_;
     ServiceState& state_;
-    ConnectionRegistry& registry_;
+    LoopState& loop_;
+    ConnectionSlot slot_;
     std::string peer_;
     boost::beast::flat_buffer buffer_;
     // The head of the reply being sent, kept for the next one's bytes.
     std::string replyHead_;
     RequestHeadScanner scanner_;
     Phase phase_ = Phase::Waiting;
-    // Steady-clock ticks; read by the registry's deadline sweep.
-    std::atomic<std::int64_t> deadline_;
+    // Read by the loop's deadline sweep.
+    Clock::time_point deadline_ = Clock::time_point::max();
     bool timedOut_ = false;
-    std::atomic<bool> stopping_{false};
+    bool stopping_ = false;
 };
 
 }  // namespace rates

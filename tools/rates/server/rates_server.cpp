@@ -1,7 +1,9 @@
 #include "tools/rates/server/rates_server.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -13,7 +15,6 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/use_awaitable.hpp>
 
 #include "tools/rates/server/http_connection.h"
@@ -60,36 +61,59 @@ tcp::endpoint EndpointOf(net::io_context& io, const ListenAddress& address) {
 
 }  // namespace
 
+// One thread's event loop: its own I/O context, the connections it serves
+// and the sweep of their deadlines. Nothing of one loop is touched from
+// another's thread but through a post.
+struct EventLoop {
+    explicit EventLoop(const ServiceState& state) : shared(state) {}
+
+    // Outlives the I/O context, whose destruction may still end connections.
+    LoopState shared;
+    // One thread runs it: Asio can then skip work meant for several.
+    net::io_context io{1};
+    net::steady_timer sweepTimer{io};
+};
+
 struct RatesServer::Engine {
-    // The state and the registry outlive the I/O context, whose destruction
-    // may still end connections.
+    // The state outlives the loops, whose destruction may still end
+    // connections.
     ServiceState state;
-    ConnectionRegistry registry;
-    std::size_t threads;
-    net::io_context io;
-    // The acceptor and the timers are used from this strand only.
-    net::strand<net::io_context::executor_type> control;
+    std::vector<std::unique_ptr<EventLoop>> loops;
+    // The acceptor and its timer belong to the first loop, and are used on
+    // its thread only.
     tcp::acceptor acceptor;
-    net::steady_timer sweepTimer;
     net::steady_timer retryTimer;
+    // The loop that takes the next connection, in turn.
+    std::size_t nextLoop = 0;
+    std::atomic<bool> stopping{false};
 
     Engine(std::shared_ptr<const ServedRates> rates, std::string latestVersion, AccessLog log,
            const ServerSettings& settings)
-        : threads(std::max<std::size_t>(1, settings.threads)),
-          io(static_cast<int>(threads)),
-          control(net::make_strand(io)),
-          acceptor(control),
-          sweepTimer(control),
-          retryTimer(control) {
-        state.rates.store(std::move(rates));
+        : loops(MakeLoops(state, std::max<std::size_t>(1, settings.threads))),
+          acceptor(loops.front()->io),
+          retryTimer(loops.front()->io) {
+        PublishRates(state, std::move(rates));
         state.latestVersion = std::move(latestVersion);
         state.log = std::move(log);
         state.limits = settings.limits;
     }
 
+    static std::vector<std::unique_ptr<EventLoop>> MakeLoops(const ServiceState& state,
+                                                             std::size_t count) {
+        std::vector<std::unique_ptr<EventLoop>> made;
+        for (std::size_t i = 0; i < count; ++i) {
+            made.push_back(std::make_unique<EventLoop>(state));
+        }
+        return made;
+    }
+
+    // The listener is one socket, on the first loop; each connection it takes
+    // is made on the next loop's I/O context and served there.
     net::awaitable<void> Accept() {
         while (acceptor.is_open()) {
-            auto [error, socket] = co_await acceptor.async_accept(ConnectionExecutor(), kAwaitable);
+            EventLoop& loop = *loops[nextLoop];
+            nextLoop = (nextLoop + 1) % loops.size();
+            auto [error, socket] = co_await acceptor.async_accept(loop.io, kAwaitable);
             if (!acceptor.is_open()) {
                 co_return;
             }
@@ -100,50 +124,61 @@ struct RatesServer::Engine {
                 }
                 continue;
             }
-            Admit(std::move(socket));
+            // Beyond the bound a connection is closed as soon as it is taken.
+            std::optional<ConnectionSlot> slot =
+                ConnectionSlot::Take(state.openConnections, state.limits.maxConnections);
+            if (!slot) {
+                continue;
+            }
+            net::post(loop.io,
+                      [this, &loop, socket = std::move(socket), slot = std::move(*slot)]() mutable {
+                          Admit(loop, std::move(socket), std::move(slot));
+                      });
         }
     }
 
-    // The steps of one connection run one at a time: on a strand of their
-    // own when threads share the work, directly on the one thread otherwise.
-    net::any_io_executor ConnectionExecutor() {
-        if (threads > 1) {
-            return net::make_strand(io);
+    // On the connection's own loop. Once stopping, a connection is closed as
+    // soon as it comes.
+    void Admit(EventLoop& loop, tcp::socket socket, ConnectionSlot slot) {
+        if (stopping.load()) {
+            return;
         }
-        return io.get_executor();
-    }
-
-    // Beyond the limit, or once stopping, a connection is closed as soon as
-    // it is taken.
-    void Admit(tcp::socket socket) {
         boost::system::error_code ignored;
         // A reply leaves in one write, but Nagle's algorithm would hold the
         // next one behind the peer's delayed ACK.
         socket.set_option(tcp::no_delay(true), ignored);
         try {
-            auto connection = std::make_shared<HttpConnection>(std::move(socket), state, registry);
-            if (registry.Add(connection, state.limits.maxConnections)) {
-                HttpConnection::Start(std::move(connection));
-            }
+            HttpConnection::Start(std::make_shared<HttpConnection>(std::move(socket), state,
+                                                                   loop.shared, std::move(slot)));
         } catch (const std::exception&) {
             // Out of memory: this connection is dropped, the server goes on.
         }
     }
 
-    net::awaitable<void> SweepDeadlines() {
-        while (!registry.Stopping() || registry.Count() > 0) {
-            sweepTimer.expires_after(kDeadlineSweep);
-            co_await sweepTimer.async_wait(kAwaitable);
-            registry.EnforceDeadlines(std::chrono::steady_clock::now());
+    // On each loop, until the stop and the last of its connections. A loop
+    // without requests lets go of rates replaced meanwhile here too.
+    net::awaitable<void> SweepDeadlines(EventLoop& loop) {
+        while (!stopping.load() || !loop.shared.connections.Empty()) {
+            loop.sweepTimer.expires_after(kDeadlineSweep);
+            co_await loop.sweepTimer.async_wait(kAwaitable);
+            loop.shared.connections.EnforceDeadlines(std::chrono::steady_clock::now());
+            loop.shared.rates.Current();
         }
     }
 
+    // On the first loop: no connection is taken from now on, and each loop
+    // stops its own.
     void BeginStop() {
         boost::system::error_code ignored;
         acceptor.close(ignored);
-        registry.StopAll();
         retryTimer.cancel();
-        sweepTimer.cancel();
+        stopping.store(true);
+        for (const std::unique_ptr<EventLoop>& loop : loops) {
+            net::post(loop->io, [&loop = *loop] {
+                loop.shared.connections.StopAll();
+                loop.sweepTimer.cancel();
+            });
+        }
     }
 };
 
@@ -163,7 +198,7 @@ RatesServer::~RatesServer() {
 
 int RatesServer::Bind(const ListenAddress& address) {
     Engine& engine = *engine_;
-    const tcp::endpoint endpoint = EndpointOf(engine.io, address);
+    const tcp::endpoint endpoint = EndpointOf(engine.loops.front()->io, address);
     boost::system::error_code error;
     engine.acceptor.open(endpoint.protocol(), error);
     if (!error) {
@@ -193,13 +228,16 @@ void RatesServer::Run() {
         running_ = true;
     }
     Engine& engine = *engine_;
-    net::co_spawn(engine.control, engine.Accept(), net::detached);
-    net::co_spawn(engine.control, engine.SweepDeadlines(), net::detached);
-    std::vector<std::thread> workers;
-    for (std::size_t i = 1; i < engine.threads; ++i) {
-        workers.emplace_back([&engine] { engine.io.run(); });
+    net::co_spawn(engine.loops.front()->io, engine.Accept(), net::detached);
+    for (const std::unique_ptr<EventLoop>& loop : engine.loops) {
+        net::co_spawn(loop->io, engine.SweepDeadlines(*loop), net::detached);
     }
-    engine.io.run();
+    // Run's own thread runs the first loop, a thread of its own each other.
+    std::vector<std::thread> workers;
+    for (std::size_t i = 1; i < engine.loops.size(); ++i) {
+        workers.emplace_back([&loop = *engine.loops[i]] { loop.io.run(); });
+    }
+    engine.loops.front()->io.run();
     for (std::thread& worker : workers) {
         worker.join();
     }
@@ -215,13 +253,13 @@ void RatesServer::Stop() {
     stopRequested_ = true;
     if (running_ && !stopSent_) {
         stopSent_ = true;
-        net::post(engine_->control, [engine = engine_.get()] { engine->BeginStop(); });
+        net::post(engine_->loops.front()->io, [engine = engine_.get()] { engine->BeginStop(); });
     }
     ended_.wait(lock, [this] { return !running_; });
 }
 
 void RatesServer::Publish(std::shared_ptr<const ServedRates> rates) {
-    engine_->state.rates.store(std::move(rates));
+    PublishRates(engine_->state, std::move(rates));
 }
 
 std::shared_ptr<const ServedRates> RatesServer::Served() const {
@@ -229,7 +267,7 @@ std::shared_ptr<const ServedRates> RatesServer::Served() const {
 }
 
 std::size_t RatesServer::OpenConnections() const {
-    return engine_->registry.Count();
+    return engine_->state.openConnections.load();
 }
 
 }  // namespace rates

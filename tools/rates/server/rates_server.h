@@ -1,7 +1,8 @@
 // The HTTP face of the rates service: the conversion endpoint, the update
 // page, the health check, JSON errors for everything else, and an access
-// line per request. Event-driven: one I/O context run by a small fixed
-// number of threads, so that an idle connection costs a socket and a few
+// line per request. Event-driven: a small fixed number of threads, each with
+// an event loop of its own (an I/O context) that serves the connections
+// handed to it, so that an idle connection costs a socket and a few
 // kibibytes, never a thread.
 #pragma once
 
@@ -20,8 +21,9 @@
 namespace rates {
 
 struct ServerSettings {
-    // Threads that run the connections (Run's own among them); the steps of
-    // one connection run one at a time.
+    // Threads that run the connections (Run's own among them), each its own
+    // event loop; the listener hands new connections to them in turn, and a
+    // connection stays on its loop to its end.
     std::size_t threads = 1;
     ServerLimits limits;
 };
