@@ -162,7 +162,9 @@ TEST(DataDirectoryFollower, HalfWrittenAndForeignFilesArePassedOverWithOneLineEa
                                            testing_support::NorgesBank());
     WriteFile(directory.Path() / "vantelle-rates.log", "vantelle-rates: stopped\n");
 
-    std::this_thread::sleep_for(kSeveralLooks * 2);
+    // Long enough for the half-written file to be no save in progress.
+    const auto stays = kSaveInProgressTime + kSeveralLooks * 2;
+    std::this_thread::sleep_for(stays);
     EXPECT_EQ(observed.Reloads(), 0);
     ASSERT_EQ(observed.Lines().size(), 4u) << testing::PrintToString(observed.Lines());
     const auto linesNaming = [&observed](const std::string& name, const std::string& why) {
@@ -183,7 +185,7 @@ TEST(DataDirectoryFollower, HalfWrittenAndForeignFilesArePassedOverWithOneLineEa
                             directory.Path() / (std::string("eurofxref-") + kDay + ".xml"));
     ASSERT_TRUE(observed.WaitForReloads(1));
     WriteFile(directory.Path() / partial, "<");
-    std::this_thread::sleep_for(kSeveralLooks);
+    std::this_thread::sleep_for(stays);
     EXPECT_EQ(linesNaming(partial, "a file still being written"), 2);
     EXPECT_EQ(observed.Lines().size(), 5u);
     EXPECT_EQ(observed.Reloads(), 1);
@@ -230,12 +232,7 @@ TEST(DataDirectoryFollower, AFailedReloadIsLoggedAndTheFollowingGoesOn) {
     rates::testing_support::SaveRatesFile(directory.Path(), DailyFile(kNextDay), kNextDay);
     ASSERT_TRUE(observed.WaitForReloads(2));
     follower.Stop();
-    // A save still flushing at two looks in a row, on a loaded machine, adds
-    // a line of its partial file; only the failed reload's line counts here.
-    std::vector<std::string> lines = observed.Lines();
-    std::erase_if(lines, [](const std::string& line) {
-        return line.find("a file still being written") != std::string::npos;
-    });
+    const std::vector<std::string> lines = observed.Lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("the disk went away"), std::string::npos);
 }

@@ -58,7 +58,8 @@ void DataDirectoryFollower::Stop() {
 DataDirectoryFollower::SeenFiles DataDirectoryFollower::Look() {
     SeenFiles found;
     std::set<std::string> passedOver;
-    std::set<std::string> partials;
+    std::map<std::string, std::chrono::steady_clock::time_point> partials;
+    const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
     std::error_code error;
     std::filesystem::directory_iterator entries(directory_, error);
     // A directory not there (yet) holds nothing saved.
@@ -84,10 +85,12 @@ DataDirectoryFollower::SeenFiles DataDirectoryFollower::Look() {
         }
         const bool partial = name.ends_with(kPartialSuffix);
         if (partial) {
-            partials.insert(name);
+            const auto seen = partials_.find(name);
+            const auto firstSeen = seen != partials_.end() ? seen->second : now;
+            partials.emplace(name, firstSeen);
             // A save in progress is there for a moment only: it is passed
-            // over without a word unless it is still there at the next look.
-            if (!partials_.contains(name)) {
+            // over without a word unless it stays for kSaveInProgressTime.
+            if (now - firstSeen < kSaveInProgressTime) {
                 continue;
             }
         }

@@ -26,6 +26,10 @@ namespace rates {
 // How often the directory is looked at: a file saved is taken up within
 // this and the time of one reload.
 inline constexpr std::chrono::milliseconds kFollowInterval{2000};
+// A half-written file is a save in progress until it has been there this
+// long: a save is written, flushed and renamed far sooner, also on a loaded
+// machine, whatever the interval of the looks.
+inline constexpr std::chrono::milliseconds kSaveInProgressTime{1000};
 
 class DataDirectoryFollower {
   public:
@@ -68,8 +72,9 @@ class DataDirectoryFollower {
     SeenFiles seen_;
     // The names passed over at the last look, each logged once.
     std::set<std::string> passedOver_;
-    // The half-written files of the last look.
-    std::set<std::string> partials_;
+    // The half-written files of the last look, each with when it was first
+    // seen.
+    std::map<std::string, std::chrono::steady_clock::time_point> partials_;
 
     std::mutex mutex_;
     std::condition_variable wake_;
