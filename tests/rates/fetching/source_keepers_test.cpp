@@ -36,7 +36,7 @@ std::string ComparedSources(const RefusedRate& refusal) {
     return names;
 }
 
-TEST(HistoryFillTest, FillsWhatTheDataDirectoryLacksInPiecesOfAYear) {
+TEST(HistoryFillTest, FillsWhatTheDataDirectoryLacksInPiecesOfAYearOrLess) {
     const auto daily = [](const char* day) { return SavedFile{{}, {}, day, day, false}; };
     const auto piece = [](const char* series, const char* from, const char* to) {
         return SavedFile{{}, series, from, to, true};
@@ -71,11 +71,33 @@ TEST(HistoryFillTest, FillsWhatTheDataDirectoryLacksInPiecesOfAYear) {
           {"vnd", "1999-12-21", "1999-12-31"},
           {"vnd", "2000-01-01", "2000-01-02"}}},
         {"the ECB has no fill", testing_support::Ecb(), {daily("2001-03-05")}, {}},
+        {"a day a piece",
+         testing_support::CentralBankOfUzbekistan(),
+         {piece("", "1999-01-04", "2000-12-27"), daily("2001-01-06")},
+         {{"", "2000-12-28", "2000-12-28"},
+          {"", "2000-12-29", "2000-12-29"},
+          {"", "2000-12-30", "2000-12-30"},
+          {"", "2000-12-31", "2000-12-31"},
+          {"", "2001-01-01", "2001-01-01"},
+          {"", "2001-01-02", "2001-01-02"},
+          {"", "2001-01-03", "2001-01-03"},
+          {"", "2001-01-04", "2001-01-04"},
+          {"", "2001-01-05", "2001-01-05"}}},
+        {"ninety days a piece, within a year",
+         testing_support::MonetaryAuthorityOfMacao(),
+         {daily("1999-07-01")},
+         {{"", "1999-01-04", "1999-04-03"}, {"", "1999-04-04", "1999-06-30"}}},
+        {"ninety days a piece, cut at the year's end",
+         testing_support::MonetaryAuthorityOfMacao(),
+         {piece("", "1999-01-04", "1999-11-30"), daily("2000-03-10")},
+         {{"", "1999-12-01", "1999-12-31"},
+          {"", "2000-01-01", "2000-03-09"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(LackingPieces(testing_support::AdapterOf(c.source).HistorySeries(), c.covered,
-                                "1999-01-04", c.covered.back().to),
+        const RatesSourceAdapter& adapter = testing_support::AdapterOf(c.source);
+        EXPECT_EQ(LackingPieces(adapter.HistorySeries(), c.covered, "1999-01-04",
+                                c.covered.back().to, adapter.MaxPieceDays()),
                   c.lacking);
     }
 }

@@ -478,7 +478,8 @@ class SourceKeeper {
             covered.push_back(std::move(kept));
         }
         for (HistoryPiece& piece :
-             LackingPieces(adapter_.HistorySeries(), covered, from, held->NewestDate())) {
+             LackingPieces(adapter_.HistorySeries(), covered, from, held->NewestDate(),
+                           adapter_.MaxPieceDays())) {
             pieces_.push_back(std::move(piece));
         }
     }
