@@ -120,6 +120,28 @@ class SourceKeepersTest : public testing::Test {
     std::vector<std::shared_ptr<const ServedRates>> published_;
 };
 
+// `text` with every `from` made `to`.
+inline std::string ReplacedAll(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// The recorded replies of the Central Bank of Uzbekistan (of 2026-04-01)
+// and of the Monetary Authority of Macao (its newest day 2026-05-22), moved
+// to kDay, the day of the other sources' fixtures.
+inline std::string UzbekistanReplyOfTheDay() {
+    return ReplacedAll(testing_support::FixtureText("central-bank-of-uzbekistan-2026-04-01.json"),
+                       "01.04.2026", "28.05.2026");
+}
+inline std::string MacaoReplyOfTheDay() {
+    return ReplacedAll(
+        testing_support::FixtureText("monetary-authority-of-macao-2026-05-18-to-22.json"),
+        "2026-05-22", kDay);
+}
+
 inline double RateOf(const ServedRates& served, RatesSource source, const std::string& code,
                      const std::string& day = kDay) {
     const RateHistory* history = served.History(source);
