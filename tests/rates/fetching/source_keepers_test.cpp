@@ -90,8 +90,7 @@ TEST(HistoryFillTest, FillsWhatTheDataDirectoryLacksInPiecesOfAYearOrLess) {
         {"ninety days a piece, cut at the year's end",
          testing_support::MonetaryAuthorityOfMacao(),
          {piece("", "1999-01-04", "1999-11-30"), daily("2000-03-10")},
-         {{"", "1999-12-01", "1999-12-31"},
-          {"", "2000-01-01", "2000-03-09"}}},
+         {{"", "1999-12-01", "1999-12-31"}, {"", "2000-01-01", "2000-03-09"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -235,9 +234,8 @@ TEST_F(SourceKeepersTest, LeavesOutARowFarFromTheOtherSourcesAndServesTheRest) {
                 << file;
         }
         source.Offer(c.reply);
-        EXPECT_TRUE(testing_support::WaitForHealthLine(
-            server.Port(), name + " 2026-05-28\n",
-            kPatience))
+        EXPECT_TRUE(
+            testing_support::WaitForHealthLine(server.Port(), name + " 2026-05-28\n", kPatience))
             << log_.All();
         served = server.Server().Served();
         EXPECT_GT(RateOf(*served, c.source, "USD"), 0);

@@ -1,6 +1,6 @@
 // Which days of a source's history the data directory lacks, in pieces of
-// at most a calendar year each, or fewer days where the source says so: on a source's first contact its whole
-// history from its first day, after a time without it the days missed.
+// at most a calendar year each, or fewer days where the source says so: on a source's first contact
+// its whole history from its first day, after a time without it the days missed.
 #pragma once
 
 #include <string>

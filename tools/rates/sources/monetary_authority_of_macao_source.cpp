@@ -19,9 +19,9 @@ constexpr RatesSourceFacts kMonetaryAuthorityOfMacaoFacts{
     // there by 17:00 Macao time (UTC+8 all year), late enough after a
     // morning fixing. Its replies, recorded after the days they hold, show
     // each day's rates dated that day itself.
-    .publishes = PublicationFacts{std::chrono::hours(8), DaylightSaving::None,
-                                  std::chrono::hours(17), kMondayToFriday,
-                                  CarriedDay::PublicationDay},
+    .publishes =
+        PublicationFacts{std::chrono::hours(8), DaylightSaving::None, std::chrono::hours(17),
+                         kMondayToFriday, CarriedDay::PublicationDay},
     .quoteCurrency = kMonetaryAuthorityOfMacaoQuoteCurrency,
     .firstDay = "1999-01-04",
     .defaultAddress = kMonetaryAuthorityOfMacaoAddress,
