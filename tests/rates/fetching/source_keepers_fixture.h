@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/rates/support/loopback_server.h"
@@ -140,6 +141,19 @@ inline std::string MacaoReplyOfTheDay() {
     return ReplacedAll(
         testing_support::FixtureText("monetary-authority-of-macao-2026-05-18-to-22.json"),
         "2026-05-22", kDay);
+}
+
+// Whether `holds` is true of the rates `server` serves within kPatience.
+template <typename Holds>
+bool WaitForServed(testing_support::LoopbackServer& server, Holds holds) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!holds(*server.Server().Served())) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 inline double RateOf(const ServedRates& served, RatesSource source, const std::string& code,
