@@ -1,4 +1,4 @@
-// The three official sources kept at once: each taken on its own, one that
+// The official sources kept at once: each taken on its own, one that
 // is down or silent holding up no other, a day or a row far from the other
 // sources' rates left out while the rest is served, and the history a
 // source lacks filled from a scripted peer.
