@@ -103,9 +103,15 @@ class SourceKeepersTest : public testing::Test {
         return published_;
     }
 
+    // The ECB, Norges Bank and the Bank of Russia at these addresses; every
+    // other source off.
     static std::vector<std::string> Addresses(const std::string& ecb, const std::string& norway,
                                               const std::string& russia) {
-        return {ecb, norway, russia, ""};
+        std::vector<std::string> addresses(ServiceRegistry()->Count());
+        addresses[testing_support::Ecb().index] = ecb;
+        addresses[testing_support::NorgesBank().index] = norway;
+        addresses[testing_support::BankOfRussia().index] = russia;
+        return addresses;
     }
 
     ScratchDirectory data_;
