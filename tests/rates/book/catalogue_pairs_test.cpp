@@ -157,7 +157,9 @@ TEST(CataloguePairsTest, EveryCurrencyHasTwoOfficialWordsOnARecordedDay) {
             codes.push_back("EUR");
         }
         for (const std::string& code : codes) {
-            words[code] += (words[code].empty() ? "" : " ") + ShortName(reply.source);
+            std::string& said = words[code];
+            said += said.empty() ? "" : " ";
+            said += ShortName(reply.source);
         }
     }
     for (const CurrencyPeg& peg : StatedPegs()) {
