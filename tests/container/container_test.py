@@ -322,8 +322,7 @@ def fetcher_and_follower(image, fixture, scratch, run, cleanups):
         cleanups.append(functools.partial(podman, "rm", "--force", "--time", "2", name,
                                           check=False))
     podman(*common, "--name", names["fetcher"], image, "--listen", "127.0.0.1:0",
-           "--source", "ecb=" + address, "--source", "norges-bank=none",
-           "--source", "bank-of-russia=none", "--refresh", "1")
+           "--source", "none", "--source", "ecb=" + address, "--refresh", "1")
     podman(*common, "--name", names["follower"], image, "--listen", "127.0.0.1:0",
            "--source", "none", "--follow")
     ports = {role: listening_port(name) for role, name in names.items()}

@@ -572,9 +572,9 @@ def fleet(program, deployed, fixture, norges_fixture, scratch):
 
     # Norges Bank's day is the one the ECB's are compared with.
     fetcher = Instance("fetcher", program,
-                       ["--source", "ecb=" + ecb_address,
+                       ["--source", "none", "--source", "ecb=" + ecb_address,
                         "--source", "norges-bank=" + address + "norges-bank.csv",
-                        "--source", "bank-of-russia=none", "--refresh", "1", "--data-dir", shared],
+                        "--refresh", "1", "--data-dir", shared],
                        scratch)
     followers = [Instance(name, program, ["--source", "none", "--follow", "--data-dir", shared],
                           scratch) for name in ("follower-1", "follower-2")]

@@ -46,6 +46,13 @@ TEST(SourcesAnswerTest, WritesEachSourceInTheBooksOrder) {
         R"({"name":"bank-of-russia","publisher":"Bank of Russia",)"
         R"("terms":"free reuse with the Bank of Russia named",)"
         R"("currencies":[],"newestDay":null,"lastFailure":null,"lastRefusal":null},)"
+        R"({"name":"central-bank-of-uzbekistan",)"
+        R"("publisher":"Central Bank of the Republic of Uzbekistan",)"
+        R"("terms":"free to retrieve, no terms published; the bank named as the source",)"
+        R"("currencies":[],"newestDay":null,"lastFailure":null,"lastRefusal":null},)"
+        R"({"name":"monetary-authority-of-macao","publisher":"Monetary Authority of Macao",)"
+        R"("terms":"free to retrieve, no terms published; the authority named as the source",)"
+        R"("currencies":[],"newestDay":null,"lastFailure":null,"lastRefusal":null},)"
         R"({"name":"snapshots","publisher":"shipped aggregated market snapshots",)"
         R"j("terms":"public domain (CC0 1.0)",)j"
         R"("currencies":[],"newestDay":null,"lastFailure":null,"lastRefusal":null}]})");

@@ -18,19 +18,6 @@ using testing_support::LoopbackServer;
 using testing_support::SourceManner;
 using namespace keeper_testing;
 
-// Whether `holds` is true of the rates `server` serves within kPatience.
-template <typename Holds>
-bool WaitForServed(LoopbackServer& server, Holds holds) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (!holds(*server.Server().Served())) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 // The "currency" member of a conversion's answer.
 std::string RateIn(const std::string& body) {
     const std::string member = "\"currency\":";

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/rates/support/loopback_server.h"
@@ -102,9 +103,15 @@ class SourceKeepersTest : public testing::Test {
         return published_;
     }
 
+    // The ECB, Norges Bank and the Bank of Russia at these addresses; every
+    // other source off.
     static std::vector<std::string> Addresses(const std::string& ecb, const std::string& norway,
                                               const std::string& russia) {
-        return {ecb, norway, russia, ""};
+        std::vector<std::string> addresses(ServiceRegistry()->Count());
+        addresses[testing_support::Ecb().index] = ecb;
+        addresses[testing_support::NorgesBank().index] = norway;
+        addresses[testing_support::BankOfRussia().index] = russia;
+        return addresses;
     }
 
     ScratchDirectory data_;
@@ -119,6 +126,41 @@ class SourceKeepersTest : public testing::Test {
     std::mutex publishedMutex_;
     std::vector<std::shared_ptr<const ServedRates>> published_;
 };
+
+// `text` with every `from` made `to`.
+inline std::string ReplacedAll(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// The recorded replies of the Central Bank of Uzbekistan (of 2026-04-01)
+// and of the Monetary Authority of Macao (its newest day 2026-05-22), moved
+// to kDay, the day of the other sources' fixtures.
+inline std::string UzbekistanReplyOfTheDay() {
+    return ReplacedAll(testing_support::FixtureText("central-bank-of-uzbekistan-2026-04-01.json"),
+                       "01.04.2026", "28.05.2026");
+}
+inline std::string MacaoReplyOfTheDay() {
+    return ReplacedAll(
+        testing_support::FixtureText("monetary-authority-of-macao-2026-05-18-to-22.json"),
+        "2026-05-22", kDay);
+}
+
+// Whether `holds` is true of the rates `server` serves within kPatience.
+template <typename Holds>
+bool WaitForServed(testing_support::LoopbackServer& server, Holds holds) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!holds(*server.Server().Served())) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
 
 inline double RateOf(const ServedRates& served, RatesSource source, const std::string& code,
                      const std::string& day = kDay) {

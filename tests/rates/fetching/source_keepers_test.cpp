@@ -1,4 +1,4 @@
-// The three official sources kept at once: each taken on its own, one that
+// The official sources kept at once: each taken on its own, one that
 // is down or silent holding up no other, a day or a row far from the other
 // sources' rates left out while the rest is served, and the history a
 // source lacks filled from a scripted peer.
@@ -36,7 +36,7 @@ std::string ComparedSources(const RefusedRate& refusal) {
     return names;
 }
 
-TEST(HistoryFillTest, FillsWhatTheDataDirectoryLacksInPiecesOfAYear) {
+TEST(HistoryFillTest, FillsWhatTheDataDirectoryLacksInPiecesOfAYearOrLess) {
     const auto daily = [](const char* day) { return SavedFile{{}, {}, day, day, false}; };
     const auto piece = [](const char* series, const char* from, const char* to) {
         return SavedFile{{}, series, from, to, true};
@@ -71,11 +71,32 @@ TEST(HistoryFillTest, FillsWhatTheDataDirectoryLacksInPiecesOfAYear) {
           {"vnd", "1999-12-21", "1999-12-31"},
           {"vnd", "2000-01-01", "2000-01-02"}}},
         {"the ECB has no fill", testing_support::Ecb(), {daily("2001-03-05")}, {}},
+        {"a day a piece",
+         testing_support::CentralBankOfUzbekistan(),
+         {piece("", "1999-01-04", "2000-12-27"), daily("2001-01-06")},
+         {{"", "2000-12-28", "2000-12-28"},
+          {"", "2000-12-29", "2000-12-29"},
+          {"", "2000-12-30", "2000-12-30"},
+          {"", "2000-12-31", "2000-12-31"},
+          {"", "2001-01-01", "2001-01-01"},
+          {"", "2001-01-02", "2001-01-02"},
+          {"", "2001-01-03", "2001-01-03"},
+          {"", "2001-01-04", "2001-01-04"},
+          {"", "2001-01-05", "2001-01-05"}}},
+        {"ninety days a piece, within a year",
+         testing_support::MonetaryAuthorityOfMacao(),
+         {daily("1999-07-01")},
+         {{"", "1999-01-04", "1999-04-03"}, {"", "1999-04-04", "1999-06-30"}}},
+        {"ninety days a piece, cut at the year's end",
+         testing_support::MonetaryAuthorityOfMacao(),
+         {piece("", "1999-01-04", "1999-11-30"), daily("2000-03-10")},
+         {{"", "1999-12-01", "1999-12-31"}, {"", "2000-01-01", "2000-03-09"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(LackingPieces(testing_support::AdapterOf(c.source).HistorySeries(), c.covered,
-                                "1999-01-04", c.covered.back().to),
+        const RatesSourceAdapter& adapter = testing_support::AdapterOf(c.source);
+        EXPECT_EQ(LackingPieces(adapter.HistorySeries(), c.covered, "1999-01-04",
+                                c.covered.back().to, adapter.MaxPieceDays()),
                   c.lacking);
     }
 }
@@ -157,7 +178,8 @@ TEST_F(SourceKeepersTest, ASourceThatIsDownHoldsUpNoOther) {
 TEST_F(SourceKeepersTest, LeavesOutARowFarFromTheOtherSourcesAndServesTheRest) {
     struct Case {
         RatesSource source;
-        std::string fixture;
+        // The recorded reply, of kDay.
+        std::string reply;
         std::string wrong;
         std::string right;
         const char* logged;
@@ -165,18 +187,27 @@ TEST_F(SourceKeepersTest, LeavesOutARowFarFromTheOtherSourcesAndServesTheRest) {
         const char* kept;
     };
     const Case cases[] = {
-        {testing_support::NorgesBank(), "norges-bank-2026-05-28.csv", "B,USD,NOK,SP,4,false,2,",
-         "B,USD,NOK,SP,4,false,0,",
+        {testing_support::NorgesBank(), FixtureText("norges-bank-2026-05-28.csv"),
+         "B,USD,NOK,SP,4,false,2,", "B,USD,NOK,SP,4,false,0,",
          "left out norges-bank's USD 116.171 per euro on 2026-05-28, ecb's 1.1617 of 2026-05-28: "
          "more than 3 times apart from ",
          "JPY"},
-        {testing_support::BankOfRussia(), "bank-of-russia-2026-05-28.xml", "<Value>774727</Value>",
-         "<Value>77,4727</Value>",
+        {testing_support::BankOfRussia(), FixtureText("bank-of-russia-2026-05-28.xml"),
+         "<Value>774727</Value>", "<Value>77,4727</Value>",
          "left out bank-of-russia's USD 0.00011617 per euro on 2026-05-28, ecb's 1.1617", "CNY"},
+        // The decimal point moved two places in the dollar's row.
+        {testing_support::CentralBankOfUzbekistan(), UzbekistanReplyOfTheDay(),
+         R"("Rate":"121.9421")", R"("Rate":"12194.21")",
+         "left out central-bank-of-uzbekistan's USD 114.", "JPY"},
+        {testing_support::MonetaryAuthorityOfMacao(), MacaoReplyOfTheDay(),
+         R"("usdMean":"0.080705","usdMeanValue":0.080705)",
+         R"("usdMean":"8.0705","usdMeanValue":8.07050000)",
+         "left out monetary-authority-of-macao's USD 116.", "JPY"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.fixture);
-        std::string faulty = FixtureText(c.fixture);
+        const std::string name(testing_support::FactsOf(c.source).name);
+        SCOPED_TRACE(name);
+        std::string faulty = c.reply;
         faulty.replace(faulty.find(c.right), c.right.size(), c.wrong);
         testing_support::RatesSource source;
         source.Offer(faulty);
@@ -187,8 +218,7 @@ TEST_F(SourceKeepersTest, LeavesOutARowFarFromTheOtherSourcesAndServesTheRest) {
         keeper->Start();
         EXPECT_TRUE(log_.WaitFor(c.logged)) << log_.All();
         // Asked again, the same file brings nothing new and is refused.
-        const std::string line =
-            std::string(testing_support::FactsOf(c.source).name) + " 2026-05-28 last failure: ";
+        const std::string line = name + " 2026-05-28 last failure: ";
         EXPECT_TRUE(testing_support::WaitForHealthLine(server.Port(), line, kPatience))
             << log_.All();
         const std::optional<RefusedRate> refusal = health_->LastRefusal(c.source);
@@ -199,15 +229,13 @@ TEST_F(SourceKeepersTest, LeavesOutARowFarFromTheOtherSourcesAndServesTheRest) {
         std::shared_ptr<const ServedRates> served = server.Server().Served();
         EXPECT_EQ(RateOf(*served, c.source, "USD"), 0);
         EXPECT_GT(RateOf(*served, c.source, c.kept), 0);
-        for (const std::string& name : data_.FileNames()) {
-            EXPECT_FALSE(name.find("2026-05-28") != std::string::npos &&
-                         name.starts_with(testing_support::FactsOf(c.source).name))
-                << name;
+        for (const std::string& file : data_.FileNames()) {
+            EXPECT_FALSE(file.find("2026-05-28") != std::string::npos && file.starts_with(name))
+                << file;
         }
-        source.Offer(FixtureText(c.fixture));
-        EXPECT_TRUE(testing_support::WaitForHealthLine(
-            server.Port(), std::string(testing_support::FactsOf(c.source).name) + " 2026-05-28\n",
-            kPatience))
+        source.Offer(c.reply);
+        EXPECT_TRUE(
+            testing_support::WaitForHealthLine(server.Port(), name + " 2026-05-28\n", kPatience))
             << log_.All();
         served = server.Server().Served();
         EXPECT_GT(RateOf(*served, c.source, "USD"), 0);

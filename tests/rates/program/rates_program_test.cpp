@@ -239,10 +239,12 @@ TEST(RatesProgramTest, TakesEachSourceAndRefusesAFileAHundredTimesOff) {
     norway.Offer(norwegianFile);
     russia.Offer(testing_support::FixtureText("bank-of-russia-2026-05-28.xml"));
     const std::string norwegianAddress = norway.Root() + "/api/data/EXR/B.TWD+PKR+VND+EUR.NOK.SP";
-    ChildProcess child(kProgram, {"--listen", "127.0.0.1:0", "--source", "ecb=" + ecb.Address(),
-                                  "--source", "norges-bank=" + norwegianAddress, "--source",
-                                  "bank-of-russia=" + russia.Root() + "/scripts/XML_daily.asp",
-                                  "--refresh", "1", "--data-dir", DisplayName(data.Path())});
+    // Every other source off, so that none is fetched from its own address.
+    ChildProcess child(kProgram,
+                       {"--listen", "127.0.0.1:0", "--source", "none", "--source",
+                        "ecb=" + ecb.Address(), "--source", "norges-bank=" + norwegianAddress,
+                        "--source", "bank-of-russia=" + russia.Root() + "/scripts/XML_daily.asp",
+                        "--refresh", "1", "--data-dir", DisplayName(data.Path())});
     const int port = ListeningPort(child);
     ASSERT_GT(port, 0);
     for (const char* line :

@@ -22,6 +22,12 @@ inline rates::RatesSource NorgesBank() {
 inline rates::RatesSource BankOfRussia() {
     return ServiceSource("bank-of-russia");
 }
+inline rates::RatesSource CentralBankOfUzbekistan() {
+    return ServiceSource("central-bank-of-uzbekistan");
+}
+inline rates::RatesSource MonetaryAuthorityOfMacao() {
+    return ServiceSource("monetary-authority-of-macao");
+}
 inline rates::RatesSource Snapshots() {
     return ServiceSource("snapshots");
 }

@@ -40,10 +40,13 @@ Day YearEndOf(Day day) {
     return Day{date.year() / std::chrono::December / 31};
 }
 
-// Adds the pieces of the days `from` to `to` of `series`, a year at most each.
-void AddPieces(const std::string& series, Day from, Day to, std::vector<HistoryPiece>& pieces) {
+// Adds the pieces of the days `from` to `to` of `series`, a calendar year
+// and `maxDays` days at most each.
+void AddPieces(const std::string& series, Day from, Day to, int maxDays,
+               std::vector<HistoryPiece>& pieces) {
+    const std::chrono::days span{std::max(maxDays, 1) - 1};
     while (from <= to) {
-        const Day end = std::min(to, YearEndOf(from));
+        const Day end = std::min({to, YearEndOf(from), from + span});
         pieces.push_back({series, IsoOf(from), IsoOf(end)});
         from = end + std::chrono::days{1};
     }
@@ -53,7 +56,8 @@ void AddPieces(const std::string& series, Day from, Day to, std::vector<HistoryP
 
 std::vector<HistoryPiece> LackingPieces(const std::vector<std::string>& allSeries,
                                         const std::vector<SavedFile>& covered,
-                                        const std::string& firstDay, const std::string& through) {
+                                        const std::string& firstDay, const std::string& through,
+                                        int maxPieceDays) {
     std::vector<HistoryPiece> pieces;
     if (through < firstDay) {
         return pieces;
@@ -72,7 +76,7 @@ std::vector<HistoryPiece> LackingPieces(const std::vector<std::string>& allSerie
         Day next = first;
         const auto fill = [&](Day until) {
             if (until - next > std::chrono::days{kRateWindowDays}) {
-                AddPieces(series, next, until - std::chrono::days{1}, pieces);
+                AddPieces(series, next, until - std::chrono::days{1}, maxPieceDays, pieces);
             }
         };
         for (const auto& [from, to] : spans) {

@@ -1,6 +1,6 @@
 // Which days of a source's history the data directory lacks, in pieces of
-// at most a calendar year each: on a source's first contact its whole
-// history from its first day, after a time without it the days missed.
+// at most a calendar year each, or fewer days where the source says so: on a source's first contact
+// its whole history from its first day, after a time without it the days missed.
 #pragma once
 
 #include <string>
@@ -25,9 +25,11 @@ struct HistoryPiece {
 // series, a daily file its day for every series. Runs of at most
 // kRateWindowDays uncovered days (weekends, holidays, the days between two
 // daily files) need no fill, since the rates before them answer for them.
-// Oldest first, series by series.
+// Each piece spans `maxPieceDays` days at most (1 or more). Oldest first,
+// series by series.
 std::vector<HistoryPiece> LackingPieces(const std::vector<std::string>& series,
                                         const std::vector<SavedFile>& covered,
-                                        const std::string& firstDay, const std::string& through);
+                                        const std::string& firstDay, const std::string& through,
+                                        int maxPieceDays);
 
 }  // namespace rates

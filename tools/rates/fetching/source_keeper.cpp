@@ -477,8 +477,8 @@ class SourceKeeper {
         for (SavedFile& kept : unsaved_.Covers()) {
             covered.push_back(std::move(kept));
         }
-        for (HistoryPiece& piece :
-             LackingPieces(adapter_.HistorySeries(), covered, from, held->NewestDate())) {
+        for (HistoryPiece& piece : LackingPieces(adapter_.HistorySeries(), covered, from,
+                                                 held->NewestDate(), adapter_.MaxPieceDays())) {
             pieces_.push_back(std::move(piece));
         }
     }

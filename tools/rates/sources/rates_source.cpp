@@ -25,6 +25,10 @@ std::vector<std::string> RatesSourceAdapter::HistorySeries() const {
     return {};
 }
 
+int RatesSourceAdapter::MaxPieceDays() const {
+    return kYearPieceDays;
+}
+
 std::string RatesSourceAdapter::PieceAddress(const std::string& address, const std::string&,
                                              const std::string&, const std::string&) const {
     return address;

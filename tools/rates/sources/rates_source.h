@@ -16,6 +16,9 @@
 
 namespace rates {
 
+// A calendar year at most: no bound of a source's own.
+inline constexpr int kYearPieceDays = 366;
+
 class RatesSourceAdapter {
   public:
     virtual ~RatesSourceAdapter() = default;
@@ -52,6 +55,9 @@ class RatesSourceAdapter {
     // The series of its history, each filled on its own: "" for one series
     // of all its currencies; none for a source without a history fill.
     virtual std::vector<std::string> HistorySeries() const;
+    // The most days a piece of its history may span; a piece never spans
+    // two calendar years either.
+    virtual int MaxPieceDays() const;
     // The address of a piece of `series` from `from` to `to` (YYYY-MM-DD).
     virtual std::string PieceAddress(const std::string& address, const std::string& series,
                                      const std::string& from, const std::string& to) const;

@@ -4,7 +4,9 @@
 #include <stdexcept>
 
 #include "tools/rates/sources/bank_of_russia_source.h"
+#include "tools/rates/sources/central_bank_of_uzbekistan_source.h"
 #include "tools/rates/sources/ecb_source.h"
+#include "tools/rates/sources/monetary_authority_of_macao_source.h"
 #include "tools/rates/sources/norges_bank_source.h"
 #include "tools/rates/sources/snapshots_source.h"
 
@@ -86,6 +88,8 @@ const std::shared_ptr<const SourceRegistry>& ServiceRegistry() {
             RegistryRow::Pegs(StatedPegs()),
             RegistryRow::Source(MakeNorgesBankSource()),
             RegistryRow::Source(MakeBankOfRussiaSource()),
+            RegistryRow::Source(MakeCentralBankOfUzbekistanSource()),
+            RegistryRow::Source(MakeMonetaryAuthorityOfMacaoSource()),
             // Central banks added later go here, before the snapshots.
             RegistryRow::Source(MakeSnapshotsSource()),
         });

@@ -1,7 +1,8 @@
 // The sources of the service and their order, in one list: for each
 // currency and day the first row that has a rate gives it. The service's
 // own list (ServiceRegistry) is the ECB, the stated pegs, Norges Bank, the
-// Bank of Russia, then the shipped snapshots for what no central bank has;
+// Bank of Russia, the Central Bank of Uzbekistan, the Monetary Authority of
+// Macao, then the shipped snapshots for what no central bank has;
 // a keeper or a loading may be given another.
 #pragma once
 
