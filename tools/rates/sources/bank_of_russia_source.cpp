@@ -44,23 +44,13 @@ std::string SeriesAddress(const std::string& address) {
     return path.substr(0, slash + 1) + "XML_dynamic.asp";
 }
 
-class BankOfRussiaSource : public RatesSourceAdapter {
+class BankOfRussiaSource : public OneFormSource {
   public:
     const RatesSourceFacts& Facts() const override { return kBankOfRussiaFacts; }
 
-    void ReadFile(const std::filesystem::path& path, RateHistory& quoted) const override {
-        ReadRatesFileText(path, ReaderOf(quoted));
-    }
-    void ReadBytes(std::string_view bytes, const std::string& name,
-                   RateHistory& quoted) const override {
-        ReadRatesBytesText(bytes, name, ReaderOf(quoted));
-    }
-
-    std::string SavedForm(std::string_view bytes) const override {
-        return PackedOrNot(bytes, ".xml");
-    }
-    bool TakesSavedForm(std::string_view form) const override {
-        return IsFormPackedOrNot(form, ".xml");
+    std::string_view Form() const override { return ".xml"; }
+    RatesTextReaderMaker TextReaderOf(RateHistory& quoted) const override {
+        return ReaderOf(quoted);
     }
 
     std::string DailyAddress(const std::string& address, const std::string& today) const override {

@@ -45,23 +45,13 @@ std::string FolderOf(const std::string& address) {
     return path;
 }
 
-class CentralBankOfUzbekistanSource : public RatesSourceAdapter {
+class CentralBankOfUzbekistanSource : public OneFormSource {
   public:
     const RatesSourceFacts& Facts() const override { return kCentralBankOfUzbekistanFacts; }
 
-    void ReadFile(const std::filesystem::path& path, RateHistory& quoted) const override {
-        ReadRatesFileText(path, ReaderOf(quoted));
-    }
-    void ReadBytes(std::string_view bytes, const std::string& name,
-                   RateHistory& quoted) const override {
-        ReadRatesBytesText(bytes, name, ReaderOf(quoted));
-    }
-
-    std::string SavedForm(std::string_view bytes) const override {
-        return PackedOrNot(bytes, ".json");
-    }
-    bool TakesSavedForm(std::string_view form) const override {
-        return IsFormPackedOrNot(form, ".json");
+    std::string_view Form() const override { return ".json"; }
+    RatesTextReaderMaker TextReaderOf(RateHistory& quoted) const override {
+        return ReaderOf(quoted);
     }
 
     // One series of all its currencies, a day per piece.

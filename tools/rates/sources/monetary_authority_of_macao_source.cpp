@@ -43,23 +43,13 @@ std::string Query(const std::string& from, const std::string& to) {
     return "Begin=" + CompactDate(from) + "&End=" + CompactDate(to) + "&QueryType=1";
 }
 
-class MonetaryAuthorityOfMacaoSource : public RatesSourceAdapter {
+class MonetaryAuthorityOfMacaoSource : public OneFormSource {
   public:
     const RatesSourceFacts& Facts() const override { return kMonetaryAuthorityOfMacaoFacts; }
 
-    void ReadFile(const std::filesystem::path& path, RateHistory& quoted) const override {
-        ReadRatesFileText(path, ReaderOf(quoted));
-    }
-    void ReadBytes(std::string_view bytes, const std::string& name,
-                   RateHistory& quoted) const override {
-        ReadRatesBytesText(bytes, name, ReaderOf(quoted));
-    }
-
-    std::string SavedForm(std::string_view bytes) const override {
-        return PackedOrNot(bytes, ".json");
-    }
-    bool TakesSavedForm(std::string_view form) const override {
-        return IsFormPackedOrNot(form, ".json");
+    std::string_view Form() const override { return ".json"; }
+    RatesTextReaderMaker TextReaderOf(RateHistory& quoted) const override {
+        return ReaderOf(quoted);
     }
 
     std::string DailyAddress(const std::string& address, const std::string& today) const override {

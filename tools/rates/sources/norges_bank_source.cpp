@@ -45,23 +45,13 @@ std::string Query(const std::string& from, const std::string& to) {
     return "format=csvdata&startPeriod=" + from + "&endPeriod=" + to;
 }
 
-class NorgesBankSource : public RatesSourceAdapter {
+class NorgesBankSource : public OneFormSource {
   public:
     const RatesSourceFacts& Facts() const override { return kNorgesBankFacts; }
 
-    void ReadFile(const std::filesystem::path& path, RateHistory& quoted) const override {
-        ReadRatesFileText(path, ReaderOf(quoted));
-    }
-    void ReadBytes(std::string_view bytes, const std::string& name,
-                   RateHistory& quoted) const override {
-        ReadRatesBytesText(bytes, name, ReaderOf(quoted));
-    }
-
-    std::string SavedForm(std::string_view bytes) const override {
-        return PackedOrNot(bytes, ".csv");
-    }
-    bool TakesSavedForm(std::string_view form) const override {
-        return IsFormPackedOrNot(form, ".csv");
+    std::string_view Form() const override { return ".csv"; }
+    RatesTextReaderMaker TextReaderOf(RateHistory& quoted) const override {
+        return ReaderOf(quoted);
     }
 
     std::string DailyAddress(const std::string& address, const std::string& today) const override {

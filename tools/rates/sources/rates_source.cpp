@@ -55,4 +55,21 @@ std::string WithQuery(const std::string& address, const std::string& query) {
     return address + (address.find('?') == std::string::npos ? "?" : "&") + query;
 }
 
+void OneFormSource::ReadFile(const std::filesystem::path& path, RateHistory& quoted) const {
+    ReadRatesFileText(path, TextReaderOf(quoted));
+}
+
+void OneFormSource::ReadBytes(std::string_view bytes, const std::string& name,
+                              RateHistory& quoted) const {
+    ReadRatesBytesText(bytes, name, TextReaderOf(quoted));
+}
+
+std::string OneFormSource::SavedForm(std::string_view bytes) const {
+    return PackedOrNot(bytes, Form());
+}
+
+bool OneFormSource::TakesSavedForm(std::string_view form) const {
+    return IsFormPackedOrNot(form, Form());
+}
+
 }  // namespace rates

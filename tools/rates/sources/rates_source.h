@@ -13,6 +13,7 @@
 
 #include "tools/rates/book/rate_history.h"
 #include "tools/rates/book/rate_sources.h"
+#include "tools/rates/sources/rates_file_text.h"
 
 namespace rates {
 
@@ -67,6 +68,22 @@ class RatesSourceAdapter {
     // A file shipped beside the program that is read at start, when there
     // is one.
     virtual std::optional<std::string_view> ShippedFile() const;
+};
+
+// A source whose files are all of one form, packed with gzip or not, each
+// read by the text reader it gives.
+class OneFormSource : public RatesSourceAdapter {
+  public:
+    // Its files' ending, ".xml", ".csv" or ".json".
+    virtual std::string_view Form() const = 0;
+    // The reader of one file into `quoted`.
+    virtual RatesTextReaderMaker TextReaderOf(RateHistory& quoted) const = 0;
+
+    void ReadFile(const std::filesystem::path& path, RateHistory& quoted) const final;
+    void ReadBytes(std::string_view bytes, const std::string& name,
+                   RateHistory& quoted) const final;
+    std::string SavedForm(std::string_view bytes) const final;
+    bool TakesSavedForm(std::string_view form) const final;
 };
 
 // ".gz" added to `form` when `bytes` are packed with gzip.
