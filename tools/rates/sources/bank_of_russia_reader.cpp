@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/rates/book/decimal_text.h"
+#include "tools/rates/sources/unit_fields.h"
 #include "tools/rates/sources/usable_rate.h"
 #include "tools/rates/sources/xml_scanner.h"
 
@@ -39,19 +40,6 @@ constexpr std::array<CurrencyId, 54> kCurrencyIds = {{
 // Rates that agree to this share of their size are the same rate written
 // two ways (VunitRate drops trailing zeros of Value / Nominal).
 constexpr double kAgreement = 1e-4;
-
-// DD.MM.YYYY as YYYY-MM-DD, or nothing when it is no real date.
-std::optional<std::string> IsoDateOf(std::string_view text) {
-    if (text.size() != 10 || text[2] != '.' || text[5] != '.') {
-        return std::nullopt;
-    }
-    std::string iso = std::string(text.substr(6, 4)) + "-" + std::string(text.substr(3, 2)) + "-" +
-                      std::string(text.substr(0, 2));
-    if (!IsIsoDate(iso)) {
-        return std::nullopt;
-    }
-    return iso;
-}
 
 // A rate with a decimal comma ("90,1234"), no point.
 std::optional<double> ParseCommaDecimal(std::string_view text) {
@@ -92,23 +80,6 @@ std::optional<double> ParseUnitRate(std::string_view text) {
     }
     const double value = *mantissa * std::pow(10.0, negative ? -power : power);
     if (!std::isfinite(value) || value <= 0) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::optional<long long> ParseNominal(std::string_view text) {
-    if (text.empty() || text.size() > 10 || text[0] == '0') {
-        return std::nullopt;
-    }
-    long long value = 0;
-    for (const char digit : text) {
-        if (digit < '0' || digit > '9') {
-            return std::nullopt;
-        }
-        value = value * 10 + (digit - '0');
-    }
-    if (value > kMaxBankOfRussiaNominal) {
         return std::nullopt;
     }
     return value;
@@ -177,7 +148,7 @@ class ValCursCollector {
             scanner_.Fail("the root element is " + Quoted(tag.name) + ", not ValCurs");
         }
         if (const std::optional<std::string_view> date = tag.Find("Date")) {
-            const std::optional<std::string> iso = IsoDateOf(*date);
+            const std::optional<std::string> iso = IsoDateOfDotted(*date);
             if (!iso) {
                 scanner_.Fail("bad date " + Quoted(*date));
             }
@@ -245,7 +216,8 @@ class ValCursCollector {
     void FinishEntry() {
         const auto [date, code] = form_ == Form::Daily ? DailyEntry() : SeriesEntry();
         const std::string_view nominalText = NeedField("Nominal");
-        const std::optional<long long> nominal = ParseNominal(nominalText);
+        const std::optional<long long> nominal =
+            ParseUnitCount(nominalText, kMaxBankOfRussiaNominal);
         if (!nominal) {
             scanner_.Fail("bad Nominal " + Quoted(nominalText) + " for " + code);
         }
@@ -293,7 +265,7 @@ class ValCursCollector {
         if (!entryDate_) {
             scanner_.Fail("a Record without a Date");
         }
-        const std::optional<std::string> date = IsoDateOf(*entryDate_);
+        const std::optional<std::string> date = IsoDateOfDotted(*entryDate_);
         if (!date) {
             scanner_.Fail("bad date " + Quoted(*entryDate_));
         }

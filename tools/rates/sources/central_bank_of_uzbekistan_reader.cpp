@@ -1,6 +1,5 @@
 #include "tools/rates/sources/central_bank_of_uzbekistan_reader.h"
 
-#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -8,45 +7,13 @@
 
 #include "tools/rates/book/decimal_text.h"
 #include "tools/rates/sources/json_scanner.h"
+#include "tools/rates/sources/unit_fields.h"
 
 namespace rates {
 
 namespace {
 
 using Kind = JsonNode::Kind;
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// Digits without a leading zero, from 1 to the bound.
-std::optional<long long> ParseNominal(std::string_view text) {
-    if (text.empty() || text.size() > 10 || text[0] == '0' ||
-        !std::all_of(text.begin(), text.end(), IsDigit)) {
-        return std::nullopt;
-    }
-    long long value = 0;
-    for (const char c : text) {
-        value = value * 10 + (c - '0');
-    }
-    if (value > kMaxCentralBankOfUzbekistanNominal) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-// DD.MM.YYYY as YYYY-MM-DD, when it is a real calendar date.
-std::optional<std::string> IsoDateOf(std::string_view text) {
-    if (text.size() != 10 || text[2] != '.' || text[5] != '.') {
-        return std::nullopt;
-    }
-    std::string iso = std::string(text.substr(6, 4)) + "-" + std::string(text.substr(3, 2)) + "-" +
-                      std::string(text.substr(0, 2));
-    if (!IsIsoDate(iso)) {
-        return std::nullopt;
-    }
-    return iso;
-}
 
 }  // namespace
 
@@ -79,7 +46,8 @@ std::vector<DailyRates> ReadCentralBankOfUzbekistanJson(std::string_view text) {
         const std::string& nominalText = RequireMember(entry, "Nominal", Kind::String, where).text;
         const std::string& rateText = RequireMember(entry, "Rate", Kind::String, where).text;
         const std::string& dateText = RequireMember(entry, "Date", Kind::String, where).text;
-        const std::optional<long long> nominal = ParseNominal(nominalText);
+        const std::optional<long long> nominal =
+            ParseUnitCount(nominalText, kMaxCentralBankOfUzbekistanNominal);
         if (!nominal) {
             throw RatesFormatError(entry.line, where + ": bad Nominal " + Quoted(nominalText));
         }
@@ -92,7 +60,7 @@ std::vector<DailyRates> ReadCentralBankOfUzbekistanJson(std::string_view text) {
             throw RatesFormatError(entry.line, where + ": the rate " + Quoted(rateText) + " per " +
                                                    nominalText + " is no usable number");
         }
-        const std::optional<std::string> date = IsoDateOf(dateText);
+        const std::optional<std::string> date = IsoDateOfDotted(dateText);
         if (!date) {
             throw RatesFormatError(entry.line, where + ": bad date " + Quoted(dateText));
         }

@@ -1,6 +1,5 @@
 #include "tools/rates/sources/monetary_authority_of_macao_reader.h"
 
-#include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -8,6 +7,7 @@
 
 #include "tools/rates/book/decimal_text.h"
 #include "tools/rates/sources/json_scanner.h"
+#include "tools/rates/sources/unit_fields.h"
 
 namespace rates {
 
@@ -17,10 +17,6 @@ using Kind = JsonNode::Kind;
 
 // The entries that carry no exchange rate: a liquidity figure, unit 0.
 constexpr std::string_view kNotACurrency = "LIQ";
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // A whole number as the API writes it: digits without a leading zero and
 // optionally a point and zeros ("100.0"), from 1 to the bound. A unit of 0
@@ -34,18 +30,7 @@ std::optional<long long> ParseUnit(std::string_view text) {
             return std::nullopt;
         }
     }
-    if (whole.empty() || whole.size() > 10 || whole[0] == '0' ||
-        !std::all_of(whole.begin(), whole.end(), IsDigit)) {
-        return std::nullopt;
-    }
-    long long value = 0;
-    for (const char c : whole) {
-        value = value * 10 + (c - '0');
-    }
-    if (value > kMaxMonetaryAuthorityOfMacaoUnit) {
-        return std::nullopt;
-    }
-    return value;
+    return ParseUnitCount(whole, kMaxMonetaryAuthorityOfMacaoUnit);
 }
 
 // "YYYY-MM-DD 00:00:00" or "YYYY-MM-DD", when it is a real calendar date.
