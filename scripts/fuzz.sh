@@ -13,6 +13,7 @@ vantelle_install_missing libclang-rt-14-dev
 seconds=${1:-60}
 targets=(fuzz_reply_reader fuzz_json_reader fuzz_text_decoder fuzz_split_to_list fuzz_conversion_reply
          fuzz_ecb_rates_file fuzz_norges_bank_file fuzz_bank_of_russia_file
+         fuzz_central_bank_of_uzbekistan_reply fuzz_monetary_authority_of_macao_reply
          fuzz_request_head fuzz_request_line fuzz_answer_target fuzz_cross_check)
 build=build/linux-fuzz
 
