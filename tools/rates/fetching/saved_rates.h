@@ -6,7 +6,7 @@
 // PREFIXFROM-TO.FORM for a piece of history of all its currencies and
 // PREFIXabc-FROM-TO.FORM for a piece of one currency's series (abc its code
 // in lower case); eurofxref-2026-05-28.xml, norges-bank-2026-05-28.csv,
-// bank-of-russia-eur-2026-03-01-to-2026-05-27.xml.
+// bank-of-russia-eur-2026-03-01-2026-05-27.xml.
 #pragma once
 
 #include <filesystem>
@@ -25,8 +25,11 @@ namespace rates {
 // Held by the one instance that fetches into the directory, for as long as
 // it runs; it holds that instance's process id.
 inline constexpr std::string_view kFetchLockFile = "vantelle-rates.lock";
-// More saved daily files of a source than this are not read: ten years of
-// working days. History pieces are few and are all read.
+// More saved daily files of a source than this are not read, only the
+// newest: ten years of working days. History pieces are not counted here and
+// are all read: a calendar year at most each (90 days for the Monetary
+// Authority of Macao), but one a calendar day for the Central Bank of
+// Uzbekistan, from 2023-01-01 (some 1,450 files by the end of 2026).
 inline constexpr std::size_t kMaxSavedFiles = 2600;
 
 // What the source said of the file saved last, to ask it for something newer.
