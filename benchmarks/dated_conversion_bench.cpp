@@ -80,14 +80,15 @@ std::shared_ptr<const rates::RateHistory> DailyBankHistory(const rates::RateHist
 
 // The currencies of the Central Bank of Uzbekistan's recorded reply
 // (tests/rates/fixtures/central-bank-of-uzbekistan-2026-04-01.json) and the
-// sum, and those of the Monetary Authority of Macao's and the pataca.
+// sum, and those of the Monetary Authority of Macao's and the pataca; the
+// euro, 1 per euro, left out.
 const std::vector<std::string> kUzbekCodes = {
-    "UZS", "USD", "EUR", "RUB", "GBP", "JPY", "AZN", "BDT", "BGN", "BHD", "BND", "BRL", "BYN",
-    "CAD", "CHF", "CNY", "CUP", "CZK", "DKK", "DZD", "EGP", "AFN", "ARS", "GEL", "HKD", "HUF",
-    "IDR", "ILS", "INR", "IQD", "IRR", "ISK", "JOD", "AUD", "KGS", "KHR", "KRW", "KWD", "KZT",
-    "LAK", "LBP", "LYD", "MAD", "MDL", "MMK", "MNT", "MXN", "MYR", "NOK", "NZD", "OMR", "PHP",
-    "PKR", "PLN", "QAR", "RON", "RSD", "AMD", "SAR", "SDG", "SEK", "SGD", "SYP", "THB", "TJS",
-    "TMT", "TND", "TRY", "UAH", "AED", "UYU", "VES", "VND", "XDR", "YER", "ZAR"};
+    "UZS", "USD", "RUB", "GBP", "JPY", "AZN", "BDT", "BGN", "BHD", "BND", "BRL", "BYN", "CAD",
+    "CHF", "CNY", "CUP", "CZK", "DKK", "DZD", "EGP", "AFN", "ARS", "GEL", "HKD", "HUF", "IDR",
+    "ILS", "INR", "IQD", "IRR", "ISK", "JOD", "AUD", "KGS", "KHR", "KRW", "KWD", "KZT", "LAK",
+    "LBP", "LYD", "MAD", "MDL", "MMK", "MNT", "MXN", "MYR", "NOK", "NZD", "OMR", "PHP", "PKR",
+    "PLN", "QAR", "RON", "RSD", "AMD", "SAR", "SDG", "SEK", "SGD", "SYP", "THB", "TJS", "TMT",
+    "TND", "TRY", "UAH", "AED", "UYU", "VES", "VND", "XDR", "YER", "ZAR"};
 const std::vector<std::string> kMacaoCodes = {"MOP", "AUD", "CAD", "CHF", "CNY", "DKK",
                                               "GBP", "HKD", "JPY", "KRW", "MYR", "NOK",
                                               "NZD", "SEK", "SGD", "TWD", "USD"};
