@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace rates {
@@ -22,15 +23,19 @@ const RateHistory::Day* RateHistory::Find(std::string_view date) const {
     return found != days_.end() && found->date == date ? &*found : nullptr;
 }
 
-double* RateHistory::RowFor(const std::string& date, NewDays& added) {
+double* RateHistory::RowFor(const std::string& date, Adding& adding) {
     const std::size_t width = columnCodes_.size();
+    const auto sortedEnd = days_.begin() + static_cast<std::ptrdiff_t>(adding.sortedCount);
+    const auto known =
+        std::lower_bound(days_.begin(), sortedEnd, date,
+                         [](const Day& day, std::string_view wanted) { return day.date < wanted; });
     std::size_t index = 0;
-    if (const Day* known = Find(date)) {
-        index = static_cast<std::size_t>(known - days_.data());
-    } else if (const auto found = added.find(date); found != added.end()) {
+    if (known != sortedEnd && known->date == date) {
+        index = static_cast<std::size_t>(known - days_.begin());
+    } else if (const auto found = adding.newDays.find(date); found != adding.newDays.end()) {
         index = found->second;
     } else {
-        added.emplace(date, days_.size());
+        adding.newDays.emplace(date, days_.size());
         days_.push_back({date, rates_.size(), width});
         rates_.resize(rates_.size() + width, kNoRate);
         return rates_.data() + days_.back().offset;
@@ -48,26 +53,31 @@ double* RateHistory::RowFor(const std::string& date, NewDays& added) {
     return rates_.data() + day.offset;
 }
 
-void RateHistory::SortDays() {
-    std::sort(days_.begin(), days_.end(),
-              [](const Day& a, const Day& b) { return a.date < b.date; });
+void RateHistory::PutNewDaysInOrder(std::size_t sortedCount) {
+    const auto byDate = [](const Day& a, const Day& b) { return a.date < b.date; };
+    const auto sortedEnd = days_.begin() + static_cast<std::ptrdiff_t>(sortedCount);
+    if (sortedEnd == days_.end()) {
+        return;
+    }
+    std::sort(sortedEnd, days_.end(), byDate);
+    if (sortedEnd != days_.begin() && byDate(*sortedEnd, *std::prev(sortedEnd))) {
+        std::inplace_merge(days_.begin(), sortedEnd, days_.end(), byDate);
+    }
 }
 
 void RateHistory::Add(const std::vector<DailyRates>& days) {
-    NewDays added;
+    Adding adding{days_.size(), {}};
     for (const DailyRates& day : days) {
         for (const auto& [code, rate] : day.perEuro) {
             Column(code);
         }
-        double* row = RowFor(day.date, added);
+        double* row = RowFor(day.date, adding);
         for (const auto& [code, rate] : day.perEuro) {
             row[columns_.find(code)->second] = rate;
             codes_.insert(code);
         }
     }
-    if (!added.empty()) {
-        SortDays();
-    }
+    PutNewDaysInOrder(adding.sortedCount);
 }
 
 void RateHistory::Add(RatesTable table) {
@@ -95,25 +105,23 @@ void RateHistory::Add(RatesTable table) {
             days_.push_back({table.Date(day), day * width, width});
         }
         rates_ = table.TakeRates();
-        SortDays();
+        PutNewDaysInOrder(0);
         return;
     }
     std::vector<std::size_t> columnOf;
     for (const std::string& code : table.Codes()) {
         columnOf.push_back(Column(code));
     }
-    NewDays added;
+    Adding adding{days_.size(), {}};
     for (std::size_t day = 0; day < table.DayCount(); ++day) {
-        double* row = RowFor(table.Date(day), added);
+        double* row = RowFor(table.Date(day), adding);
         for (std::size_t code = 0; code < columnOf.size(); ++code) {
             if (const double rate = table.Rate(day, code); rate != kNoRate) {
                 row[columnOf[code]] = rate;
             }
         }
     }
-    if (!added.empty()) {
-        SortDays();
-    }
+    PutNewDaysInOrder(adding.sortedCount);
 }
 
 const std::string& RateHistory::NewestDate() const {
@@ -181,12 +189,33 @@ std::optional<std::string> RateHistory::NewestDateOf(std::string_view code) cons
 }
 
 void RateHistory::Merge(const RateHistory& other) {
-    std::vector<DailyRates> days;
-    days.reserve(other.days_.size());
-    for (const Day& day : other.days_) {
-        days.push_back({day.date, *other.RatesOn(day.date)});
+    std::vector<std::size_t> columnOf;
+    columnOf.reserve(other.columnCodes_.size());
+    for (const std::string& code : other.columnCodes_) {
+        columnOf.push_back(Column(code));
     }
-    Add(days);
+    Adding adding{days_.size(), {}};
+    for (const Day& day : other.days_) {
+        double* row = RowFor(day.date, adding);
+        for (std::size_t column = 0; column < day.width; ++column) {
+            if (const double rate = other.rates_[day.offset + column]; rate != kNoRate) {
+                row[columnOf[column]] = rate;
+            }
+        }
+    }
+    codes_.insert(other.codes_.begin(), other.codes_.end());
+    PutNewDaysInOrder(adding.sortedCount);
+}
+
+RatesTable RateHistory::AsTable() const {
+    RatesTable table(columnCodes_);
+    table.Reserve(days_.size());
+    for (const Day& day : days_) {
+        const std::span<double> row = table.AddDay(day.date);
+        std::copy_n(rates_.begin() + static_cast<std::ptrdiff_t>(day.offset), day.width,
+                    row.begin());
+    }
+    return table;
 }
 
 void RateHistory::ForgetCodesWithoutRates(const std::vector<std::string>& codes) {

@@ -58,6 +58,9 @@ class RateHistory {
     void EraseDay(std::string_view date);
     // Every code that has a rate on some date.
     const std::set<std::string, std::less<>>& Codes() const { return codes_; }
+    // Every day in date order with a place for every code it has known, for
+    // reading the whole history without a map per day.
+    RatesTable AsTable() const;
 
   private:
     struct Day {
@@ -68,15 +71,21 @@ class RateHistory {
         std::size_t width = 0;
     };
 
-    // Days added by one Add, not yet in date order, by date.
-    using NewDays = std::map<std::string, std::size_t, std::less<>>;
+    // Days not yet in the history go at the end, after the `sortedCount`
+    // days in date order that it had, and are found by date in `newDays`
+    // until PutNewDaysInOrder.
+    struct Adding {
+        std::size_t sortedCount = 0;
+        std::map<std::string, std::size_t, std::less<>> newDays;
+    };
 
     std::size_t Column(const std::string& code);
     const Day* Find(std::string_view date) const;
-    // The row of `date`, made or widened to every column known; days_ must
-    // be sorted again once days were `added`.
-    double* RowFor(const std::string& date, NewDays& added);
-    void SortDays();
+    // The row of `date`, made or widened to every column known.
+    double* RowFor(const std::string& date, Adding& adding);
+    // The days after the first `sortedCount` sorted and merged with those:
+    // nothing to do when they follow the newest day, as a day's file does.
+    void PutNewDaysInOrder(std::size_t sortedCount);
     // Codes() without those of `codes` that no day has a rate of any more.
     void ForgetCodesWithoutRates(const std::vector<std::string>& codes);
 

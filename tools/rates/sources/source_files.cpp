@@ -1,7 +1,8 @@
 #include "tools/rates/sources/source_files.h"
 
+#include <algorithm>
 #include <memory>
-#include <optional>
+#include <span>
 #include <string>
 
 #include "tools/rates/sources/usable_rate.h"
@@ -36,31 +37,48 @@ RateHistory PerEuroOf(const RatesSourceFacts& facts, const RateHistory& quoted) 
     if (facts.quoteCurrency.empty() || quoted.Empty()) {
         return quoted;
     }
-    const std::string quoteCurrency(facts.quoteCurrency);
-    std::vector<DailyRates> days;
-    for (std::optional<std::string> day = quoted.NewestDate(); day;
-         day = quoted.DayOnOrBefore(DaysBefore(*day, 1))) {
-        const PerEuroRates rates = *quoted.RatesOn(*day);
-        const auto euro = rates.find("EUR");
-        if (euro == rates.end()) {
+    const RatesTable quotedDays = quoted.AsTable();
+    const std::vector<std::string>& quotedCodes = quotedDays.Codes();
+    const auto euro = std::find(quotedCodes.begin(), quotedCodes.end(), "EUR");
+    if (euro == quotedCodes.end()) {
+        return {};
+    }
+    const std::size_t euroColumn = static_cast<std::size_t>(euro - quotedCodes.begin());
+    // The quote currency first, then the quoted codes but the euro and the
+    // quote currency, each with the column it is read from.
+    std::vector<std::string> codes{std::string(facts.quoteCurrency)};
+    std::vector<std::size_t> quotedColumns;
+    for (std::size_t column = 0; column < quotedCodes.size(); ++column) {
+        if (column != euroColumn && quotedCodes[column] != facts.quoteCurrency) {
+            codes.push_back(quotedCodes[column]);
+            quotedColumns.push_back(column);
+        }
+    }
+    RatesTable perEuro(std::move(codes));
+    for (std::size_t day = 0; day < quotedDays.DayCount(); ++day) {
+        const double euroRate = quotedDays.Rate(day, euroColumn);
+        if (euroRate == kNoRate) {
             continue;
         }
-        DailyRates perEuroDay{*day, {{quoteCurrency, euro->second}}};
-        for (const auto& [code, perUnit] : rates) {
-            const double perEuro = euro->second / perUnit;
+        const std::span<double> row = perEuro.AddDay(quotedDays.Date(day));
+        row[0] = euroRate;
+        for (std::size_t code = 0; code < quotedColumns.size(); ++code) {
+            const double perUnit = quotedDays.Rate(day, quotedColumns[code]);
+            if (perUnit == kNoRate) {
+                continue;
+            }
             // Rates of the extreme sizes a file may hold must neither
             // overflow nor underflow to what would read as no rate.
-            if (code != "EUR" && code != quoteCurrency && IsUsableRate(perEuro)) {
-                perEuroDay.perEuro.emplace(code, perEuro);
+            if (const double rate = euroRate / perUnit; IsUsableRate(rate)) {
+                row[code + 1] = rate;
             }
         }
-        days.push_back(std::move(perEuroDay));
     }
-    RateHistory perEuro;
-    if (!days.empty()) {
-        perEuro.Add(days);
+    RateHistory history;
+    if (perEuro.DayCount() != 0) {
+        history.Add(std::move(perEuro));
     }
-    return perEuro;
+    return history;
 }
 
 }  // namespace rates
