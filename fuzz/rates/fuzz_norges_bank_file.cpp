@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "fuzz/rates/rates_fuzz_checks.h"
@@ -22,8 +21,6 @@ const rates::RatesSourceAdapter& Source() {
     return *source;
 }
 
-using Reading = std::variant<std::vector<rates::DailyRates>, std::size_t>;
-
 std::optional<rates::RateHistory> Read(std::string_view bytes) {
     rates::RateHistory quoted;
     try {
@@ -37,26 +34,14 @@ std::optional<rates::RateHistory> Read(std::string_view bytes) {
     return quoted;
 }
 
-// The reader's days, or the line it refused, of `text` in pieces cut at `cut`.
-Reading ReadInPieces(std::string_view text, std::size_t cut) {
-    rates::NorgesBankCsvReader reader;
-    try {
-        reader.Take(text.substr(0, cut));
-        reader.Take(text.substr(cut));
-        return reader.Finish();
-    } catch (const rates::RatesFormatError& error) {
-        return error.line;
-    }
+void RequireWithinQuotedAndPerEuro(const rates::RateHistory& part,
+                                   const rates::RateHistory& whole) {
+    fuzzing::RequireWithin(part, whole);
+    fuzzing::RequireWithin(Source().PerEuro(part), Source().PerEuro(whole));
 }
 
-void RequireSameReadings(const Reading& a, const Reading& b) {
-    fuzzing::Require(a.index() == b.index());
-    if (const std::size_t* line = std::get_if<std::size_t>(&a)) {
-        fuzzing::Require(*line == std::get<std::size_t>(b));
-        return;
-    }
-    const std::vector<rates::DailyRates>& daysA = std::get<0>(a);
-    const std::vector<rates::DailyRates>& daysB = std::get<0>(b);
+void RequireSameDays(const std::vector<rates::DailyRates>& daysA,
+                     const std::vector<rates::DailyRates>& daysB) {
     fuzzing::Require(daysA.size() == daysB.size());
     for (std::size_t day = 0; day < daysA.size(); ++day) {
         fuzzing::Require(daysA[day].date == daysB[day].date &&
@@ -68,20 +53,7 @@ void RequireSameReadings(const Reading& a, const Reading& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const std::optional<rates::RateHistory> whole = Read(bytes);
-    const std::optional<std::string> text = fuzzing::TextOf(bytes);
-    if (!text) {
-        return 0;
-    }
-    const Reading inOne = ReadInPieces(*text, 0);
-    for (const std::size_t cut : fuzzing::CutsOf(text->size())) {
-        if (whole) {
-            if (const std::optional<rates::RateHistory> part = Read(text->substr(0, cut))) {
-                fuzzing::RequireWithin(*part, *whole);
-                fuzzing::RequireWithin(Source().PerEuro(*part), Source().PerEuro(*whole));
-            }
-        }
-        RequireSameReadings(ReadInPieces(*text, cut), inOne);
-    }
+    fuzzing::RequireCutsAgree<rates::NorgesBankCsvReader>(
+        bytes, Read, RequireWithinQuotedAndPerEuro, RequireSameDays);
     return 0;
 }

@@ -12,6 +12,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "fuzz/fuzz_input.h"
@@ -92,6 +95,53 @@ inline std::vector<std::size_t> CutsOf(std::size_t size) {
         cuts.push_back(near * i / kSpread);
     }
     return cuts;
+}
+
+// What a reader that takes its text in pieces gives of `text` taken in two,
+// cut at `cut`: what it read, or the line it refused.
+template <typename Reader>
+auto ReadInTwoPieces(std::string_view text, std::size_t cut)
+    -> std::variant<decltype(std::declval<Reader&>().Finish()), std::size_t> {
+    Reader reader;
+    try {
+        reader.Take(text.substr(0, cut));
+        reader.Take(text.substr(cut));
+        return reader.Finish();
+    } catch (const rates::RatesFormatError& error) {
+        return error.line;
+    }
+}
+
+// The checks of a target whose reader also takes its text in pieces, on the
+// input `bytes`: `read` (the bytes, or a cut of their text, to the rates
+// taken, or nothing when refused) gives of each cut of the text only what it
+// gives of the whole, by `requireWithin(part, whole)`; and `Reader` gives of
+// the text in two pieces at each cut what it gives of the text in one piece:
+// the same refused line, or what `requireSame` finds the same.
+template <typename Reader, typename Read, typename RequireWithinWhole, typename RequireSameRead>
+void RequireCutsAgree(std::string_view bytes, Read&& read, RequireWithinWhole&& requireWithin,
+                      RequireSameRead&& requireSame) {
+    const std::optional<rates::RateHistory> whole = read(bytes);
+    const std::optional<std::string> text = TextOf(bytes);
+    if (!text) {
+        return;
+    }
+    const auto inOne = ReadInTwoPieces<Reader>(*text, 0);
+    using Result = std::variant_alternative_t<0, std::remove_const_t<decltype(inOne)>>;
+    for (const std::size_t cut : CutsOf(text->size())) {
+        if (whole) {
+            if (const std::optional<rates::RateHistory> part = read(text->substr(0, cut))) {
+                requireWithin(*part, *whole);
+            }
+        }
+        const auto inTwo = ReadInTwoPieces<Reader>(*text, cut);
+        Require(inTwo.index() == inOne.index());
+        if (const std::size_t* line = std::get_if<std::size_t>(&inTwo)) {
+            Require(*line == std::get<std::size_t>(inOne));
+        } else {
+            requireSame(std::get<Result>(inTwo), std::get<Result>(inOne));
+        }
+    }
 }
 
 }  // namespace fuzzing

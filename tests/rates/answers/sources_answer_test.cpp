@@ -14,11 +14,7 @@
 namespace rates {
 namespace {
 
-std::shared_ptr<const RateHistory> HistoryOf(const std::vector<DailyRates>& days) {
-    auto history = std::make_shared<RateHistory>();
-    history->Add(days);
-    return history;
-}
+using testing_support::HistoryOf;
 
 SourceHistories EcbAlone() {
     RateHistory history;

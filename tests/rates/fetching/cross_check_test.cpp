@@ -17,11 +17,7 @@
 namespace rates {
 namespace {
 
-std::shared_ptr<const RateHistory> HistoryOf(const std::vector<DailyRates>& days) {
-    auto history = std::make_shared<RateHistory>();
-    history->Add(days);
-    return history;
-}
+using testing_support::HistoryOf;
 
 // The ECB's rates of a day in late May 2026, units per euro.
 PerEuroRates Ecb() {

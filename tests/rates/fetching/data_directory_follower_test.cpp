@@ -1,5 +1,6 @@
 // Following a data directory that another instance fetches into: a file
-// saved there, changed or removed brings one reload; half-written and
+// saved there, changed or removed, or the record of the rates left out of
+// them written, brings one reload; half-written and
 // foreign files bring none and are logged once each; the directory is only
 // read; a stop ends the looking.
 #include "tools/rates/fetching/data_directory_follower.h"
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "tests/rates/support/rates_source.h"
+#include "tools/rates/fetching/left_out_record.h"
 #include "tools/rates/fetching/saved_rates.h"
 
 namespace rates {
@@ -113,8 +115,12 @@ TEST(DataDirectoryFollower, SavedChangedAndRemovedFilesEachBringAReload) {
                                           testing_support::NorgesBank());
     ASSERT_TRUE(observed.WaitForReloads(4));
 
+    // The record of the rates left out of them, which a reload reads too.
+    RecordLeftOut(directory.Path(), {{"norges-bank-", kNextDay, "TWD", 29.5}});
+    ASSERT_TRUE(observed.WaitForReloads(5));
+
     std::this_thread::sleep_for(kSeveralLooks);
-    EXPECT_EQ(observed.Reloads(), 4);
+    EXPECT_EQ(observed.Reloads(), 5);
     EXPECT_TRUE(observed.Lines().empty());
 }
 

@@ -2,15 +2,19 @@
 // to serve: what is left out is gone from the source's rates (a whole day,
 // or one currency of a day), the rest of the file is taken, and another
 // source's rate that stands apart from the median of three goes from its
-// rates.
+// rates; what is taken out, recorded, is taken out again of the file read
+// again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/rates/support/rates_source.h"
 #include "tests/rates/support/service_sources.h"
 #include "tools/rates/fetching/judged_rates.h"
+#include "tools/rates/fetching/left_out_record.h"
 #include "tools/rates/fetching/rates_keeper.h"
 #include "tools/rates/sources/source_files.h"
 
@@ -46,6 +50,33 @@ bool Has(const std::shared_ptr<const RateHistory>& history, const std::string& d
          const std::string& code) {
     const std::optional<PerEuroRates> rates = history->RatesOn(day);
     return rates && rates->contains(code);
+}
+
+// `quoted`, a file of `source` as a reload reads it again: without what the
+// record of `judged`'s rates taken out (written and read back) takes out of
+// it, merged over `held`.
+RateHistory Reloaded(const JudgedRates& judged, RatesSource source, const RateHistory& quoted,
+                     const RateHistory* held) {
+    std::vector<RecordedRate> recorded;
+    for (const TakenOutRate& rate : judged.takenOut) {
+        recorded.push_back({testing_support::AdapterOf(rate.source).SavedPrefix(), rate.day,
+                            rate.currency, rate.quoted, rate.wholeDay ? 1u : 0u});
+    }
+    LeftOutRecord written;
+    written.Add(recorded);
+    RateHistory file = quoted;
+    LeftOutRecord::Parse(written.Text(), {}).TakeOutOf(testing_support::AdapterOf(source), file);
+    RateHistory reloaded = held != nullptr ? *held : RateHistory();
+    reloaded.Merge(file);
+    return reloaded;
+}
+
+// Whether `a` and `b` hold the same rates on the same days.
+bool SameRates(const RateHistory& a, const RateHistory& b) {
+    const std::vector<std::string> days = DaysOf(a);
+    return days == DaysOf(b) && std::all_of(days.begin(), days.end(), [&](const std::string& day) {
+               return a.RatesOn(day) == b.RatesOn(day);
+           });
 }
 
 // A piece of Norges Bank's history, with the ECB standing by with the same
@@ -100,6 +131,9 @@ TEST(JudgedRatesTest, LeavesOutADayOrARowOfAHistoryPieceAndTakesTheRest) {
             EXPECT_TRUE(Has(judged.perEuro, "2026-05-28", code)) << code;
         }
         EXPECT_EQ(Has(judged.merged, c.day, "EUR"), !c.code.empty());
+        // The piece saved whole and read again leaves out the same.
+        EXPECT_TRUE(SameRates(Reloaded(judged, testing_support::NorgesBank(), *piece, held.get()),
+                              *judged.merged));
     }
 }
 
@@ -127,6 +161,11 @@ TEST(JudgedRatesTest, TakesAwayAnotherSourcesRateThatStandsApartFromTheMedianOfT
     EXPECT_FALSE(Has(judged.othersPerEuro[russia], "2026-05-28", "USD"));
     EXPECT_TRUE(Has(judged.othersPerEuro[russia], "2026-05-28", "RUB"));
     EXPECT_EQ(judged.othersQuoted[testing_support::Ecb()], nullptr);
+    // The Bank of Russia's saved file read again gives its rates without it.
+    EXPECT_TRUE(SameRates(Reloaded(judged, russia, *sources.quoted[russia], nullptr),
+                          *judged.othersQuoted[russia]));
+    EXPECT_TRUE(SameRates(Reloaded(judged, testing_support::NorgesBank(), *daily, nullptr),
+                          *judged.merged));
 }
 
 TEST(RateHistoryTest, ErasesOneRateOrOneDay) {

@@ -11,7 +11,7 @@
 #include "tests/rates/support/service_sources.h"
 #include "tools/rates/book/served_rates.h"
 #include "tools/rates/sources/ecb_source.h"
-#include "tools/rates/sources/rates_file.h"
+#include "tools/rates/sources/ecb_text_reader.h"
 #include "tools/rates/sources/snapshots_source.h"
 #include "tools/rates/sources/source_registry.h"
 
@@ -19,7 +19,7 @@ namespace rates::keeper_testing {
 namespace {
 
 // A made-up bank that publishes in the ECB's daily XML form, units per euro.
-class TestBankSource : public RatesSourceAdapter {
+class TestBankSource : public OneFormSource {
   public:
     const RatesSourceFacts& Facts() const override {
         static constexpr RatesSourceFacts facts{
@@ -34,18 +34,9 @@ class TestBankSource : public RatesSourceAdapter {
         };
         return facts;
     }
-    void ReadFile(const std::filesystem::path& path, RateHistory& quoted) const override {
-        LoadRatesFile(path, quoted);
-    }
-    void ReadBytes(std::string_view bytes, const std::string& name,
-                   RateHistory& quoted) const override {
-        LoadRatesBytes(bytes, name, quoted);
-    }
-    std::string SavedForm(std::string_view bytes) const override {
-        return PackedOrNot(bytes, ".xml");
-    }
-    bool TakesSavedForm(std::string_view form) const override {
-        return IsFormPackedOrNot(form, ".xml");
+    std::string_view Form() const override { return ".xml"; }
+    RatesTextReaderMaker TextReaderOf(RateHistory& quoted) const override {
+        return EcbTextReaderOf(quoted);
     }
 };
 

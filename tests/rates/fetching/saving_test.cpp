@@ -3,18 +3,22 @@
 // day or piece of history taken while the directory is full or read-only is
 // served, named in /healthz as not saved, saved from memory as soon as the
 // directory takes writes again (a 304 meanwhile changes nothing), and only
-// then counted held. A day later than its source can have published by the
+// then counted held; a file with rates left out only after the record of
+// them. A day later than its source can have published by the
 // keeper's clock is refused and blocks no later real day.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <thread>
 
 #include "tests/rates/fetching/source_keepers_fixture.h"
 #include "tests/rates/support/service_sources.h"
 #include "tools/rates/fetching/durable_file.h"
+#include "tools/rates/fetching/left_out_record.h"
 #include "tools/rates/fetching/saved_rates.h"
 
 namespace rates {
@@ -38,11 +42,6 @@ class DiskFault {
     // The disk takes writes again.
     void End() { SetDurableFault({}); }
 };
-
-std::string FileText(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
 
 bool AnyPartial(const ScratchDirectory& directory) {
     const std::vector<std::string> names = directory.FileNames();
@@ -173,6 +172,61 @@ TEST_F(SourceKeepersTest, APieceTakenInAReadOnlyDirectoryIsSavedWithoutAskingAga
               FixtureText("norges-bank-2026-05-28.csv"));
     const std::vector<std::string> asked = norway.Targets();
     EXPECT_EQ(std::count(asked.begin(), asked.end(), piece), 1);
+    EXPECT_FALSE(AnyPartial(data_));
+}
+
+// The record of the rates left out cannot be written while a reply with a
+// day 100 times off comes: the reply's good days are served, the reply is
+// not saved either, and both are named unsaved; once the record can be
+// written, it is put in place before the reply.
+TEST_F(SourceKeepersTest, AFileWithRatesLeftOutIsSavedOnlyAfterTheRecordOfThem) {
+    const std::string good = FixtureText("norges-bank-2026-05-28.csv");
+    const std::string head = good.substr(0, good.find('\n') + 1);
+    const std::string rows = good.substr(head.size());
+    std::string reply = head + ReplacedAll(rows, kDay, "2026-05-27") + rows;
+    reply.replace(reply.find("2026-05-28,10.7940"), 18, "2026-05-28,1079.40");
+    std::mutex mutex;
+    std::vector<std::string> placed;
+    std::atomic<bool> recordFails{true};
+    SetDurableFault(
+        [&](DurableStep step, const std::filesystem::path& path) -> std::optional<std::string> {
+            const std::string name = DisplayName(path.filename());
+            if (recordFails && name.starts_with(kLeftOutRecordFile)) {
+                return "No space left on device";
+            }
+            if (step == DurableStep::PutInPlace) {
+                const std::lock_guard lock(mutex);
+                placed.push_back(name);
+            }
+            return std::nullopt;
+        });
+    testing_support::RatesSource norway;
+    norway.Offer(reply);
+    LoopbackServer server(testing_support::ShippedRates({"eurofxref-daily.xml"}));
+    const std::unique_ptr<RatesKeeper> keeper = Keeper(server, Addresses("", norway.Address(), ""));
+    keeper->Start();
+    EXPECT_TRUE(testing_support::WaitForHealthLine(
+        server.Port(), "not saved yet: norges-bank 2026-05-28\n", kPatience))
+        << testing_support::Get(server.Port(), "/healthz").body << log_.All();
+    EXPECT_GT(RateOf(*server.Server().Served(), testing_support::NorgesBank(), "TWD", "2026-05-27"),
+              0);
+    EXPECT_EQ(RateOf(*server.Server().Served(), testing_support::NorgesBank(), "TWD"), 0);
+    EXPECT_TRUE(log_.WaitFor("cannot save the norges-bank rates of 2026-05-28: ")) << log_.All();
+    EXPECT_TRUE(data_.FileNames().empty()) << testing::PrintToString(data_.FileNames());
+
+    recordFails = false;
+    EXPECT_TRUE(WaitForHealth(server.Port(), "not saved yet", false)) << log_.All();
+    keeper->Stop();
+    SetDurableFault({});
+    EXPECT_EQ(FileText(data_.Path() / "norges-bank-2026-05-28.csv"), reply);
+    const std::vector<std::string> recorded = RecordedOf(data_, testing_support::NorgesBank());
+    EXPECT_NE(std::find(recorded.begin(), recorded.end(), "norges-bank-,2026-05-28,EUR,1079.4,1"),
+              recorded.end())
+        << testing::PrintToString(recorded);
+    const std::lock_guard lock(mutex);
+    ASSERT_GE(placed.size(), 2u) << testing::PrintToString(placed);
+    EXPECT_EQ(placed[0], std::string(kLeftOutRecordFile)) << testing::PrintToString(placed);
+    EXPECT_EQ(placed[1], "norges-bank-2026-05-28.csv") << testing::PrintToString(placed);
     EXPECT_FALSE(AnyPartial(data_));
 }
 

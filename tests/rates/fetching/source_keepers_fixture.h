@@ -9,7 +9,10 @@
 #include <array>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,6 +23,7 @@
 #include "tests/rates/support/rates_source.h"
 #include "tests/rates/support/service_sources.h"
 #include "tests/rates/support/test_connection.h"
+#include "tools/rates/fetching/left_out_record.h"
 #include "tools/rates/fetching/rates_keeper.h"
 
 namespace rates::keeper_testing {
@@ -160,6 +164,28 @@ bool WaitForServed(testing_support::LoopbackServer& server, Holds holds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+inline std::string FileText(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// The lines of the data directory's record of the rates left out that name
+// `source`, in their order.
+inline std::vector<std::string> RecordedOf(const ScratchDirectory& data, RatesSource source) {
+    const std::string text = FileText(data.Path() / kLeftOutRecordFile);
+    const std::string named = testing_support::AdapterOf(source).SavedPrefix() + ",";
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        std::string line = text.substr(at, end - at);
+        if (line.starts_with(named)) {
+            lines.push_back(std::move(line));
+        }
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
 }
 
 inline double RateOf(const ServedRates& served, RatesSource source, const std::string& code,

@@ -4,6 +4,7 @@
 // source lacks filled from a scripted peer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
@@ -174,7 +175,8 @@ TEST_F(SourceKeepersTest, ASourceThatIsDownHoldsUpNoOther) {
 // A unit multiplier read wrongly (USD per 100 taken as per 1) and a decimal
 // comma lost (77,4727 as 774727): the row is left out, with one line naming
 // the source, the day, the currency and both figures; the day's other rates
-// are served, the file is not saved, and a good file is taken later.
+// are served, the file is saved whole after the record of that figure, the
+// source is asked with the file's validators, and a good file is taken later.
 TEST_F(SourceKeepersTest, LeavesOutARowFarFromTheOtherSourcesAndServesTheRest) {
     struct Case {
         RatesSource source;
@@ -217,28 +219,35 @@ TEST_F(SourceKeepersTest, LeavesOutARowFarFromTheOtherSourcesAndServesTheRest) {
         const std::unique_ptr<RatesKeeper> keeper = Keeper(server, addresses);
         keeper->Start();
         EXPECT_TRUE(log_.WaitFor(c.logged)) << log_.All();
-        // Asked again, the same file brings nothing new and is refused.
-        const std::string line = name + " 2026-05-28 last failure: ";
-        EXPECT_TRUE(testing_support::WaitForHealthLine(server.Port(), line, kPatience))
-            << log_.All();
+        // Asked again with its ETag: the source has nothing new.
+        const std::vector<std::string> conditions = source.WaitForRequests(2);
+        ASSERT_EQ(conditions.size(), 2u);
+        EXPECT_FALSE(conditions[1].empty());
         const std::optional<RefusedRate> refusal = health_->LastRefusal(c.source);
         ASSERT_TRUE(refusal);
         EXPECT_EQ(refusal->day + " " + refusal->currency, "2026-05-28 USD");
         EXPECT_FALSE(refusal->wholeDay);
         EXPECT_EQ(ComparedSources(*refusal), "ecb");
-        std::shared_ptr<const ServedRates> served = server.Server().Served();
+        const std::shared_ptr<const ServedRates> served = server.Server().Served();
         EXPECT_EQ(RateOf(*served, c.source, "USD"), 0);
         EXPECT_GT(RateOf(*served, c.source, c.kept), 0);
-        for (const std::string& file : data_.FileNames()) {
-            EXPECT_FALSE(file.find("2026-05-28") != std::string::npos && file.starts_with(name))
-                << file;
-        }
+        const std::vector<std::filesystem::path> saved =
+            rates::testing_support::SavedRatesFiles(data_.Path(), c.source);
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_EQ(FileText(saved[0]), faulty);
+        const std::vector<std::string> recorded = RecordedOf(data_, c.source);
+        ASSERT_EQ(recorded.size(), 1u) << FileText(data_.Path() / kLeftOutRecordFile);
+        EXPECT_TRUE(recorded[0].starts_with(testing_support::AdapterOf(c.source).SavedPrefix() +
+                                            ",2026-05-28,USD,"))
+            << recorded[0];
+        // The corrected file comes with a new ETag.
         source.Offer(c.reply);
+        EXPECT_TRUE(WaitForServed(server, [&c](const ServedRates& now) {
+            return RateOf(now, c.source, "USD") > 0;
+        })) << log_.All();
         EXPECT_TRUE(
             testing_support::WaitForHealthLine(server.Port(), name + " 2026-05-28\n", kPatience))
             << log_.All();
-        served = server.Server().Served();
-        EXPECT_GT(RateOf(*served, c.source, "USD"), 0);
         keeper->Stop();
     }
 }
@@ -278,7 +287,8 @@ TEST_F(SourceKeepersTest, RefusesAFileWhoseOnlyDayIsLeftOutAndTriesAgain) {
 // Norges Bank answers the daily request with its last days. When the newest
 // of them has its euro row 100 times too high, that day alone is left out:
 // the others are served, and CNY to TWD answers from the day before, never
-// 100 times off.
+// 100 times off. The reply is saved whole, after the record of every rate
+// of the day left out, and nothing is left unsaved.
 TEST_F(SourceKeepersTest, ServesTheGoodDaysOfAReplyWhoseNewestDayIsOff) {
     const std::string day = FixtureText("norges-bank-2026-05-28.csv");
     const std::string head = day.substr(0, day.find('\n') + 1);
@@ -320,6 +330,18 @@ TEST_F(SourceKeepersTest, ServesTheGoodDaysOfAReplyWhoseNewestDayIsOff) {
         const double answered = std::stod(body.substr(body.find(member) + member.size()));
         EXPECT_NEAR(answered, expected, expected * 0.001) << body;
     }
+    EXPECT_EQ(FileText(data_.Path() / "norges-bank-2026-05-28.csv"), reply);
+    const std::vector<std::string> recorded = RecordedOf(data_, testing_support::NorgesBank());
+    EXPECT_EQ(recorded.size(), static_cast<std::size_t>(std::count(rows.begin(), rows.end(), '\n')))
+        << testing::PrintToString(recorded);
+    for (const std::string& line : recorded) {
+        EXPECT_TRUE(line.starts_with("norges-bank-,2026-05-28,")) << line;
+    }
+    EXPECT_NE(std::find(recorded.begin(), recorded.end(), "norges-bank-,2026-05-28,EUR,1079.4,1"),
+              recorded.end())
+        << testing::PrintToString(recorded);
+    EXPECT_EQ(testing_support::Get(server.Port(), "/healthz").body.find("not saved yet"),
+              std::string::npos);
     keeper->Stop();
 }
 

@@ -348,6 +348,93 @@ std::size_t Count(const std::string& text, const std::string& part) {
     return count;
 }
 
+// What EUR to TWD of `day` answers: its date and its rate.
+std::string EuroToTwd(int port, const std::string& day) {
+    const std::string body =
+        testing_support::Get(port,
+                             "/microservice/currency?fromCurrency=EUR&toCurrency=TWD&"
+                             "amount=1&date=" +
+                                 day)
+            .body;
+    const std::string date = "\"date\":\"";
+    const std::string rate = "\"currency\":";
+    if (body.find(date) == std::string::npos || body.find(rate) == std::string::npos) {
+        return body;
+    }
+    const std::size_t dated = body.find(date) + date.size();
+    const std::size_t rated = body.find(rate) + rate.size();
+    return body.substr(dated, 10) + " " + body.substr(rated, body.find(',', rated) - rated);
+}
+
+// Norges Bank's reply of several days, the newest with its euro row 100
+// times too high: the good days are served and saved with the reply, and a
+// service started anew on the data directory with every source off serves
+// them and, for the bad day, the day before, as if Norges Bank had no rate
+// that day; once a corrected file of that day is saved, it serves that.
+TEST(RatesProgramTest, AfterARestartServesTheGoodDaysOfAReplyAndNotTheDayLeftOut) {
+    const testing_support::ScratchDirectory data;
+    const std::string dataDirectory = DisplayName(data.Path());
+    const std::string good = testing_support::FixtureText("norges-bank-2026-05-28.csv");
+    const std::string head = good.substr(0, good.find('\n') + 1);
+    const std::string rows = good.substr(head.size());
+    const auto dated = [&rows](const std::string& day) {
+        std::string moved = rows;
+        for (std::size_t at = moved.find("2026-05-28"); at != std::string::npos;
+             at = moved.find("2026-05-28", at)) {
+            moved.replace(at, 10, day);
+        }
+        return moved;
+    };
+    std::string reply = head + dated("2026-05-27") + rows;
+    reply.replace(reply.find("2026-05-28,10.7940"), 18, "2026-05-28,1079.40");
+    // The ECB's day and Norges Bank's good one, per euro.
+    const std::string goodDay = "2026-05-28 36.5898";
+    const std::string dayBefore = "2026-05-27 36.5898";
+    {
+        testing_support::RatesSource ecb;
+        testing_support::RatesSource norway;
+        ecb.Offer(testing_support::FixtureText("eurofxref-daily.xml"));
+        norway.Offer(head + dated("2026-05-26"));
+        ChildProcess child(
+            kProgram, {"--listen", "127.0.0.1:0", "--source", "none", "--source",
+                       "ecb=" + ecb.Address(), "--source", "norges-bank=" + norway.Root() + "/nb",
+                       "--refresh", "1", "--data-dir", dataDirectory});
+        const int port = ListeningPort(child);
+        ASSERT_GT(port, 0);
+        // The day judged against the ECB's of the same day.
+        for (const char* line : {"ecb 2026-05-28", "norges-bank 2026-05-26"}) {
+            EXPECT_TRUE(testing_support::WaitForHealthLine(port, line, kPatience))
+                << line << "\n"
+                << child.ErrorText();
+        }
+        norway.Offer(reply);
+        EXPECT_TRUE(
+            child.WaitForErrorLine("left out norges-bank's whole day 2026-05-28", kPatience))
+            << child.ErrorText();
+        EXPECT_TRUE(testing_support::WaitForHealthLine(port, "norges-bank 2026-05-27", kPatience))
+            << child.ErrorText();
+        EXPECT_EQ(EuroToTwd(port, "2026-05-28"), dayBefore);
+    }
+    for (const char* saved : {"left-out-rates.csv", "norges-bank-2026-05-28.csv"}) {
+        EXPECT_TRUE(std::filesystem::exists(data.Path() / saved)) << saved;
+    }
+    const auto restarted = [&dataDirectory, &dayBefore](const std::string& answered) {
+        ChildProcess child(
+            kProgram, {"--listen", "127.0.0.1:0", "--source", "none", "--data-dir", dataDirectory});
+        const int port = ListeningPort(child);
+        ASSERT_GT(port, 0);
+        const std::string health = testing_support::Get(port, "/healthz").body;
+        EXPECT_EQ(health.find("not saved yet"), std::string::npos) << health;
+        EXPECT_EQ(EuroToTwd(port, "2026-05-27"), dayBefore);
+        EXPECT_EQ(EuroToTwd(port, "2026-05-28"), answered);
+        EXPECT_EQ(child.ErrorText().find("passed over"), std::string::npos) << child.ErrorText();
+    };
+    restarted(dayBefore);
+    // The source corrected the day: the same currencies, good rates.
+    SaveInto(data.Path(), "norges-bank-2026-05-28.csv", head + dated("2026-05-27") + rows);
+    restarted(goodDay);
+}
+
 // A far later day than any clock of these tests' shows.
 constexpr const char* kUnpublishedDay = "2999-01-01";
 

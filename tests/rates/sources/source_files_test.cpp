@@ -31,6 +31,14 @@ double RateOf(const RateHistory& history, const std::string& date, const std::st
     return rates->at(code);
 }
 
+// Norges Bank's reply `text` read and turned into units per euro.
+RateHistory NorgesBankPerEuro(const std::string& text) {
+    RateHistory quoted;
+    rates::testing_support::LoadSourceBytes(testing_support::NorgesBank(), text, "the file",
+                                            quoted);
+    return rates::testing_support::PerEuroOf(testing_support::NorgesBank(), quoted);
+}
+
 // Each source's file read by its reader, from the disk or from memory,
 // packed or not, gives the rates as the source quotes them.
 TEST(SourceFilesTest, ReadsEachSourcesFilePackedOrNot) {
@@ -125,16 +133,12 @@ TEST(SourceFilesTest, BankOfRussiaRatesPerEuroAreAsTheFilesSay) {
 }
 
 TEST(SourceFilesTest, LeavesOutADayWithoutTheSourcesEuroQuote) {
-    RateHistory quoted;
-    rates::testing_support::LoadSourceBytes(testing_support::NorgesBank(),
-                                            "BASE_CUR,QUOTE_CUR,UNIT_MULT,TIME_PERIOD,OBS_VALUE\n"
-                                            "EUR,NOK,0,2026-03-16,11.149\n"
-                                            "TWD,NOK,2,2026-03-16,30.348\n"
-                                            "TWD,NOK,2,2026-03-17,30.139\n"
-                                            "EUR,NOK,0,2026-03-18,11.0205\n",
-                                            "the file", quoted);
-    const RateHistory perEuro =
-        rates::testing_support::PerEuroOf(testing_support::NorgesBank(), quoted);
+    const RateHistory perEuro = NorgesBankPerEuro(
+        "BASE_CUR,QUOTE_CUR,UNIT_MULT,TIME_PERIOD,OBS_VALUE\n"
+        "EUR,NOK,0,2026-03-16,11.149\n"
+        "TWD,NOK,2,2026-03-16,30.348\n"
+        "TWD,NOK,2,2026-03-17,30.139\n"
+        "EUR,NOK,0,2026-03-18,11.0205\n");
     EXPECT_EQ(perEuro.DayCount(), 2u);
     EXPECT_FALSE(perEuro.RatesOn("2026-03-17"));
     EXPECT_EQ(*perEuro.RatesOn("2026-03-18"), (PerEuroRates{{"NOK", 11.0205}}));
@@ -223,17 +227,13 @@ TEST(SourceFilesTest, RefusesARateThatUnderflowsAndErasesNothing) {
 
 // A rate per euro too small to hold is left out, never kept as 0.
 TEST(SourceFilesTest, LeavesOutARatePerEuroThatUnderflows) {
-    RateHistory quoted;
-    rates::testing_support::LoadSourceBytes(testing_support::NorgesBank(),
-                                            "BASE_CUR,QUOTE_CUR,UNIT_MULT,TIME_PERIOD,OBS_VALUE\n"
-                                            "EUR,NOK,0,2026-03-16,0." +
-                                                std::string(299, '0') +
-                                                "1\n"
-                                                "TWD,NOK,0,2026-03-16,99999999999\n"
-                                                "USD,NOK,0,2026-03-16,1\n",
-                                            "the file", quoted);
-    const RateHistory perEuro =
-        rates::testing_support::PerEuroOf(testing_support::NorgesBank(), quoted);
+    const RateHistory perEuro = NorgesBankPerEuro(
+        "BASE_CUR,QUOTE_CUR,UNIT_MULT,TIME_PERIOD,OBS_VALUE\n"
+        "EUR,NOK,0,2026-03-16,0." +
+        std::string(299, '0') +
+        "1\n"
+        "TWD,NOK,0,2026-03-16,99999999999\n"
+        "USD,NOK,0,2026-03-16,1\n");
     const PerEuroRates day = *perEuro.RatesOn("2026-03-16");
     EXPECT_FALSE(day.contains("TWD"));
     EXPECT_EQ(day.at("USD"), 1e-300);

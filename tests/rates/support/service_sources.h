@@ -2,8 +2,10 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/rates/fetching/saved_rates.h"
 #include "tools/rates/sources/source_registry.h"
@@ -93,6 +95,12 @@ inline std::optional<SavedValidators> LoadValidators(const std::filesystem::path
 // No rates yet, in the service's order.
 inline SourceHistories NoHistories() {
     return ServiceRegistry()->NoHistories();
+}
+// A source's history of `days`, shared as SourceHistories holds it.
+inline std::shared_ptr<const RateHistory> HistoryOf(const std::vector<DailyRates>& days) {
+    auto history = std::make_shared<RateHistory>();
+    history->Add(days);
+    return history;
 }
 
 }  // namespace rates::testing_support

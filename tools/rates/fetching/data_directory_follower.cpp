@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "tools/rates/fetching/durable_file.h"
+#include "tools/rates/fetching/left_out_record.h"
 #include "tools/rates/fetching/saved_rates.h"
 #include "tools/rates/sources/rates_file.h"
 
@@ -22,6 +23,11 @@ constexpr std::string_view kLogSuffix = ".log";
 bool IsServiceFile(std::string_view name) {
     return IsValidatorsName(name) || name == kFetchLockFile ||
            (name.starts_with("vantelle-rates") && name.ends_with(kLogSuffix));
+}
+
+// Files that a reload reads: a change of any of them is taken up.
+bool IsReadByReload(std::string_view name) {
+    return IsSavedRatesName(name) || name == kLeftOutRecordFile;
 }
 
 }  // namespace
@@ -71,7 +77,7 @@ DataDirectoryFollower::SeenFiles DataDirectoryFollower::Look() {
             continue;
         }
         std::error_code fileError;
-        if (IsSavedRatesName(name) && entry.is_regular_file(fileError)) {
+        if (IsReadByReload(name) && entry.is_regular_file(fileError)) {
             SeenFile file;
             file.size = entry.file_size(fileError);
             if (!fileError) {

@@ -1,7 +1,8 @@
 // Follows a data directory that another instance of the service fetches
 // into: a thread of its own looks at the directory every few seconds, and
-// when the saved rates files there have changed (a name, a size or a time of
-// change) it calls the reload, the same one that SIGHUP runs. The fetcher
+// when the saved rates files there or the record of the rates left out of
+// them have changed (a name, a size or a time of change) it calls the
+// reload, the same one that SIGHUP runs. The fetcher
 // saves each file atomically (written to NAME.PID.partial, flushed, renamed),
 // so a saved name always holds a whole file.
 //
@@ -60,7 +61,7 @@ class DataDirectoryFollower {
     };
     using SeenFiles = std::map<std::string, SeenFile>;
 
-    // The saved rates files as they are now; logs the files passed over
+    // The saved rates files and the record as they are now; logs the files passed over
     // that were not there at the look before.
     SeenFiles Look();
     void Run();

@@ -1,5 +1,9 @@
 #include "tools/rates/fetching/judged_rates.h"
 
+#include <map>
+#include <optional>
+#include <string>
+
 #include "tools/rates/fetching/rates_keeper.h"
 
 namespace rates {
@@ -13,6 +17,36 @@ std::shared_ptr<const RateHistory> Merged(const RateHistory* held, const RateHis
     return merged;
 }
 
+// Adds to `takenOut` the rates of `source` (with `facts`) that `before`
+// holds on the days `leftOut` names of it and `after` lacks or holds
+// otherwise.
+void AddTakenOut(RatesSource source, const RatesSourceFacts& facts, const RateHistory& before,
+                 const RateHistory& after, const std::vector<LeftOutRate>& leftOut,
+                 std::vector<TakenOutRate>& takenOut) {
+    // Each day named, and whether it went whole, as WithoutLeftOut takes it.
+    std::map<std::string, bool> days;
+    for (const LeftOutRate& rate : leftOut) {
+        if (rate.source == source) {
+            const bool wholeDay = rate.wholeDay || (!facts.quoteCurrency.empty() &&
+                                                    rate.currency == facts.quoteCurrency);
+            days[rate.day] = days[rate.day] || wholeDay;
+        }
+    }
+    for (const auto& [day, wholeDay] : days) {
+        const std::optional<PerEuroRates> given = before.RatesOn(day);
+        if (!given) {
+            continue;
+        }
+        const std::optional<PerEuroRates> kept = after.RatesOn(day);
+        for (const auto& [code, rate] : *given) {
+            const bool stays = kept && kept->contains(code) && kept->at(code) == rate;
+            if (!stays) {
+                takenOut.push_back({source, day, code, rate, wholeDay});
+            }
+        }
+    }
+}
+
 }  // namespace
 
 JudgedRates JudgeFetched(RatesSource source, const RateHistory& fetched, const RateHistory* held,
@@ -23,7 +57,8 @@ JudgedRates JudgeFetched(RatesSource source, const RateHistory& fetched, const R
                        {},
                        {},
                        SourceHistories(perEuro.SharedOrder()),
-                       SourceHistories(perEuro.SharedOrder())};
+                       SourceHistories(perEuro.SharedOrder()),
+                       {}};
     judged.merged = Merged(held, fetched);
     judged.perEuro = PerEuroHistory(order.FactsOf(source), judged.merged);
     judged.leftOut =
@@ -34,6 +69,8 @@ JudgedRates JudgeFetched(RatesSource source, const RateHistory& fetched, const R
     judged.kept = WithoutLeftOut(source, order.FactsOf(source), fetched, judged.leftOut);
     judged.merged = Merged(held, judged.kept);
     judged.perEuro = PerEuroHistory(order.FactsOf(source), judged.merged);
+    AddTakenOut(source, order.FactsOf(source), fetched, *judged.merged, judged.leftOut,
+                judged.takenOut);
     for (std::size_t index = 0; index < quoted.Count(); ++index) {
         const RatesSource other{index};
         const std::shared_ptr<const RateHistory>& theirs = quoted[other];
@@ -45,6 +82,7 @@ JudgedRates JudgeFetched(RatesSource source, const RateHistory& fetched, const R
                 const RatesSourceFacts& facts = order.FactsOf(other);
                 auto without = std::make_shared<const RateHistory>(
                     WithoutLeftOut(other, facts, *theirs, judged.leftOut));
+                AddTakenOut(other, facts, *theirs, *without, judged.leftOut, judged.takenOut);
                 judged.othersPerEuro[other] =
                     without->Empty() ? nullptr : PerEuroHistory(facts, without);
                 judged.othersQuoted[other] = std::move(without);

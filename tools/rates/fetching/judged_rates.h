@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "tools/rates/book/rate_history.h"
@@ -11,6 +12,18 @@
 #include "tools/rates/fetching/cross_check.h"
 
 namespace rates {
+
+// A rate that judging took out of the rates it would have taken, as its
+// source quotes it: what a saved file of that source must no longer give.
+struct TakenOutRate {
+    RatesSource source;
+    std::string day;
+    std::string currency;
+    double quoted = 0;
+    // Taken out with the whole of its day (its scale off, or its source's
+    // euro row), not for itself.
+    bool wholeDay = false;
+};
 
 struct JudgedRates {
     // What is left out, of the file's source or of another.
@@ -25,6 +38,11 @@ struct JudgedRates {
     // it quotes them, and per euro; null for the others.
     SourceHistories othersQuoted;
     SourceHistories othersPerEuro;
+    // Each rate that `merged` and `othersQuoted` lack or hold otherwise
+    // for what was left out: of the file's source, each of the file's rates
+    // that `merged` does not hold as the file gives it; of another, each of
+    // its rates that `othersQuoted` no longer holds.
+    std::vector<TakenOutRate> takenOut;
 };
 
 // Judges `fetched` (a file of `source`, as it quotes its rates) with

@@ -13,6 +13,7 @@
 #include "tools/rates/fetching/history_fill.h"
 #include "tools/rates/fetching/judged_rates.h"
 #include "tools/rates/fetching/keeper_core.h"
+#include "tools/rates/fetching/left_out_record.h"
 #include "tools/rates/fetching/publication_schedule.h"
 #include "tools/rates/fetching/saved_rates.h"
 #include "tools/rates/fetching/unsaved_files.h"
@@ -262,16 +263,13 @@ class SourceKeeper {
             return true;
         }
         const SavedValidators validators{url, day, result.validators};
-        const UnsavedFile file{day, DailySave(result.body, validators), {{}, {}, day, day, false}};
-        if (!JudgeSaveAndPublish(fetched, url, file.save)) {
+        UnsavedFile file{day, DailySave(result.body, validators), {{}, {}, day, day, false}};
+        if (!JudgeSaveAndPublish(fetched, url, file)) {
             return false;
         }
-        if (leftOut_) {
-            // Asked for again without validators, so that it is judged again.
-            validators_ = {};
-            return true;
-        }
         // Asked with them while unsaved too: its bytes are kept for the save.
+        // Also with rates left out: the record keeps them out of the saved
+        // file, and a corrected file comes with other validators.
         validators_ = validators;
         Settle(file);
         return true;
@@ -323,18 +321,14 @@ class SourceKeeper {
         }
         const std::string what =
             (piece.series.empty() ? "" : piece.series + " ") + piece.from + " to " + piece.to;
-        const UnsavedFile file{
+        UnsavedFile file{
             what, PieceSave(result.body, piece), {{}, piece.series, piece.from, piece.to, true}};
         if (fetched.Empty()) {
             // Days without a rate of this series: kept, so that they are not
             // asked for again.
-            leftOut_ = false;
             saved_ = Save(file.save, what);
-        } else if (!JudgeSaveAndPublish(fetched, request.url, file.save)) {
+        } else if (!JudgeSaveAndPublish(fetched, request.url, file)) {
             return false;
-        } else if (leftOut_) {
-            // Not covered: asked for again at the next fill, and judged again.
-            return true;
         }
         // Taken either way: one not saved is saved again from its bytes.
         Settle(file);
@@ -385,11 +379,12 @@ class SourceKeeper {
     }
 
     // Checks the days of `fetched` against the other sources' and this
-    // source's own, merges what passes into this source's rates, saves the
-    // file when nothing was left out and serves the result; false when
-    // nothing of it could be taken. Called with the lock held.
+    // source's own, merges what passes into this source's rates, saves
+    // `file` (after the record of what was left out, which its save then
+    // writes first each time) and serves the result; false when nothing of
+    // it could be taken. Called with the lock held.
     bool JudgeSaveAndPublish(const RateHistory& fetched, const std::string& url,
-                             const std::function<void()>& save) {
+                             UnsavedFile& file) {
         const std::shared_ptr<const ServedRates> served = shared_.current();
         try {
             const RateHistory* held = OwnQuoted();
@@ -419,10 +414,10 @@ class SourceKeeper {
             auto fresh = std::make_shared<const ServedRates>(
                 std::move(sources), shared_.settings.date, url, shared_.settings.health);
             // A file that cannot be saved is served all the same. One with
-            // rates left out is not saved: read again at the next start, it
-            // would bring them back unjudged.
-            leftOut_ = ownLeftOut != nullptr;
-            saved_ = !leftOut_ && Save(save, fetched.NewestDate());
+            // rates left out is saved whole after the record of them, which
+            // keeps them out when the file is read again.
+            file.save = RecordingFirst(RecordedOf(taken.takenOut), std::move(file.save));
+            saved_ = Save(file.save, fetched.NewestDate());
             shared_.quoted[source_] = std::move(taken.merged);
             shared_.publish(fresh);
             shared_.log(fresh->Summary());
@@ -436,6 +431,30 @@ class SourceKeeper {
         } catch (const std::exception& error) {
             return Refuse(url, error.what());
         }
+    }
+
+    // `rates` as the record names them.
+    std::vector<RecordedRate> RecordedOf(const std::vector<TakenOutRate>& rates) const {
+        std::vector<RecordedRate> recorded;
+        for (const TakenOutRate& rate : rates) {
+            recorded.push_back({(*shared_.settings.registry)[rate.source].SavedPrefix(), rate.day,
+                                rate.currency, rate.quoted, rate.wholeDay ? 1u : 0u});
+        }
+        return recorded;
+    }
+
+    // `save`, after `leftOut` is in the record of the data directory; the
+    // file is not saved when the record cannot be.
+    std::function<void()> RecordingFirst(std::vector<RecordedRate> leftOut,
+                                         std::function<void()> save) const {
+        if (leftOut.empty() || !shared_.settings.dataDirectory) {
+            return save;
+        }
+        return [directory = *shared_.settings.dataDirectory, leftOut = std::move(leftOut),
+                save = std::move(save)] {
+            RecordLeftOut(directory, leftOut);
+            save();
+        };
     }
 
     // Tells the health of each source its last rate left out, of `only` or of any.
@@ -499,10 +518,6 @@ class SourceKeeper {
     SavedValidators validators_;
     // Whether the last file taken was saved.
     bool saved_ = false;
-    // Whether the last file taken had rates of this source left out: it is
-    // then neither saved nor kept to be saved, since read again at the next
-    // start it would bring them back unjudged.
-    bool leftOut_ = false;
     // The days of the files saved in the data directory.
     std::vector<SavedFile> covered_;
     UnsavedFiles unsaved_;

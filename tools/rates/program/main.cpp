@@ -20,6 +20,7 @@
 #include "tools/rates/fetching/data_directory_follower.h"
 #include "tools/rates/fetching/durable_file.h"
 #include "tools/rates/fetching/fetched_rates_check.h"
+#include "tools/rates/fetching/left_out_record.h"
 #include "tools/rates/fetching/publication_schedule.h"
 #include "tools/rates/fetching/rates_fetcher.h"
 #include "tools/rates/fetching/rates_keeper.h"
@@ -79,10 +80,12 @@ using UnpublishedFiles = std::set<std::string>;
 
 // A saved file that cannot be read, or one dated later than its source can
 // have published by the clock, is passed over (the rates given and the other
-// saved files are still served), with a line saying so.
+// saved files are still served), with a line saying so. Each file gives its
+// rates without those that `leftOut` records of its source.
 void LoadSavedInto(const std::filesystem::path& directory, const rates::SourceRegistry& registry,
                    rates::RatesSource source, const std::string& today,
-                   UnpublishedFiles& unpublished, LoadedRates& loaded) {
+                   const rates::LeftOutRecord& leftOut, UnpublishedFiles& unpublished,
+                   LoadedRates& loaded) {
     const rates::RatesSourceAdapter& adapter = registry[source];
     rates::RateHistory& history = *loaded.quoted[source.index];
     for (const std::filesystem::path& file : rates::SavedRatesFiles(directory, adapter)) {
@@ -100,6 +103,7 @@ void LoadSavedInto(const std::filesystem::path& directory, const rates::SourceRe
             }
             continue;
         }
+        leftOut.TakeOutOf(adapter, saved);
         history.Merge(saved);
         loaded.NoteNewestFrom(history, file);
     }
@@ -147,9 +151,12 @@ rates::KeptRates LoadRates(const rates::Options& options, const rates::SourceReg
     }
     if (dataDirectory) {
         const std::string today = rates::DateOf(std::chrono::system_clock::now());
+        const rates::LeftOutRecord leftOut = rates::LeftOutRecord::Load(
+            *dataDirectory, [](const std::string& line) { LogLine(line); });
         for (const rates::RatesSource source : registry.All()) {
             if (registry[source].Facts().official) {
-                LoadSavedInto(*dataDirectory, registry, source, today, unpublished, loaded);
+                LoadSavedInto(*dataDirectory, registry, source, today, leftOut, unpublished,
+                              loaded);
             }
         }
     }

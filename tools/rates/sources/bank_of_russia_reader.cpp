@@ -6,8 +6,8 @@
 #include <string>
 
 #include "tools/rates/book/decimal_text.h"
+#include "tools/rates/sources/rates_by_day.h"
 #include "tools/rates/sources/unit_fields.h"
-#include "tools/rates/sources/usable_rate.h"
 #include "tools/rates/sources/xml_scanner.h"
 
 namespace rates {
@@ -125,15 +125,10 @@ class ValCursCollector {
         if (form_ == Form::None) {
             scanner_.Fail("no ValCurs element: not a Bank of Russia file");
         }
-        if (form_ == Form::Daily && days_.empty()) {
+        if (form_ == Form::Daily && days_.Empty()) {
             scanner_.Fail("no rates in the daily file");
         }
-        std::vector<DailyRates> days;
-        days.reserve(days_.size());
-        for (auto& [date, rates] : days_) {
-            days.push_back(DailyRates{date, std::move(rates)});
-        }
-        return days;
+        return days_.TakeDays();
     }
 
   private:
@@ -226,8 +221,8 @@ class ValCursCollector {
         if (!value) {
             scanner_.Fail("bad Value " + Quoted(valueText) + " for " + code);
         }
-        const double perUnit = *value / static_cast<double>(*nominal);
-        if (!IsUsableRate(perUnit)) {
+        const std::optional<double> perUnit = RatePerUnit(*value, static_cast<double>(*nominal));
+        if (!perUnit) {
             scanner_.Fail("bad Value " + Quoted(valueText) + " for " + code +
                           ": too small per unit");
         }
@@ -236,12 +231,12 @@ class ValCursCollector {
             if (!unitRate) {
                 scanner_.Fail("bad VunitRate " + Quoted(*unitText) + " for " + code);
             }
-            if (std::abs(*unitRate - perUnit) > kAgreement * perUnit) {
+            if (std::abs(*unitRate - *perUnit) > kAgreement * *perUnit) {
                 scanner_.Fail("VunitRate " + Quoted(*unitText) + " of " + code +
                               " is not Value / Nominal");
             }
         }
-        if (!days_[date].emplace(code, perUnit).second) {
+        if (!days_.Add(date, code, *perUnit)) {
             scanner_.Fail(code + " given twice on " + date);
         }
     }
@@ -291,7 +286,7 @@ class ValCursCollector {
     std::optional<std::string_view> entryId_;
     std::optional<std::string_view> entryDate_;
     std::map<std::string, std::string_view, std::less<>> fields_;
-    std::map<std::string, PerEuroRates, std::less<>> days_;
+    RatesByDay days_;
 };
 
 }  // namespace

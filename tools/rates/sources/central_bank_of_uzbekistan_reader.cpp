@@ -1,12 +1,11 @@
 #include "tools/rates/sources/central_bank_of_uzbekistan_reader.h"
 
-#include <cmath>
-#include <map>
 #include <optional>
 #include <string>
 
 #include "tools/rates/book/decimal_text.h"
 #include "tools/rates/sources/json_scanner.h"
+#include "tools/rates/sources/rates_by_day.h"
 #include "tools/rates/sources/unit_fields.h"
 
 namespace rates {
@@ -26,15 +25,11 @@ std::vector<DailyRates> ReadCentralBankOfUzbekistanJson(std::string_view text) {
     if (root.elements.empty()) {
         throw RatesFormatError(root.line, "the reply holds no rates");
     }
-    std::map<std::string, PerEuroRates, std::less<>> days;
+    RatesByDay days;
     for (std::size_t index = 0; index < root.elements.size(); ++index) {
         const JsonNode& entry = root.elements[index];
         std::string where = "entry " + std::to_string(index + 1);
-        if (!entry.Is(Kind::Object)) {
-            throw RatesFormatError(
-                entry.line,
-                where + " is " + std::string(JsonKindName(entry.kind)) + ", not an object");
-        }
+        RequireObject(entry, where);
         const std::string& code = RequireMember(entry, "Ccy", Kind::String, where).text;
         if (!IsCurrencyCode(code)) {
             throw RatesFormatError(entry.line, where + ": bad currency code " + Quoted(code));
@@ -55,8 +50,9 @@ std::vector<DailyRates> ReadCentralBankOfUzbekistanJson(std::string_view text) {
         if (!perNominal) {
             throw RatesFormatError(entry.line, where + ": bad rate " + Quoted(rateText));
         }
-        const double perUnit = *perNominal / static_cast<double>(*nominal);
-        if (!std::isnormal(perUnit)) {
+        const std::optional<double> perUnit =
+            RatePerUnit(*perNominal, static_cast<double>(*nominal));
+        if (!perUnit) {
             throw RatesFormatError(entry.line, where + ": the rate " + Quoted(rateText) + " per " +
                                                    nominalText + " is no usable number");
         }
@@ -64,16 +60,11 @@ std::vector<DailyRates> ReadCentralBankOfUzbekistanJson(std::string_view text) {
         if (!date) {
             throw RatesFormatError(entry.line, where + ": bad date " + Quoted(dateText));
         }
-        if (!days[*date].emplace(code, perUnit).second) {
+        if (!days.Add(*date, code, *perUnit)) {
             throw RatesFormatError(entry.line, code + " given twice on " + *date);
         }
     }
-    std::vector<DailyRates> result;
-    result.reserve(days.size());
-    for (auto& [date, rates] : days) {
-        result.push_back(DailyRates{date, std::move(rates)});
-    }
-    return result;
+    return days.TakeDays();
 }
 
 }  // namespace rates

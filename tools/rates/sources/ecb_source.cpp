@@ -1,7 +1,7 @@
 #include "tools/rates/sources/ecb_source.h"
 
+#include "tools/rates/sources/ecb_text_reader.h"
 #include "tools/rates/sources/gunzip.h"
-#include "tools/rates/sources/rates_file.h"
 
 namespace rates {
 
@@ -32,16 +32,12 @@ bool LooksLikeXml(std::string_view text) {
     return first != std::string_view::npos && text[first] == '<';
 }
 
-class EcbSource : public RatesSourceAdapter {
+class EcbSource : public TextReaderSource {
   public:
     const RatesSourceFacts& Facts() const override { return kEcbFacts; }
 
-    void ReadFile(const std::filesystem::path& path, RateHistory& quoted) const override {
-        LoadRatesFile(path, quoted);
-    }
-    void ReadBytes(std::string_view bytes, const std::string& name,
-                   RateHistory& quoted) const override {
-        LoadRatesBytes(bytes, name, quoted);
+    RatesTextReaderMaker TextReaderOf(RateHistory& quoted) const override {
+        return EcbTextReaderOf(quoted);
     }
 
     // Its files keep the names the ECB gives them.

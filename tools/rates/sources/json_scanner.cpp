@@ -351,6 +351,14 @@ std::string_view JsonKindName(JsonNode::Kind kind) {
     return "a value";
 }
 
+void RequireObject(const JsonNode& node, std::string_view where) {
+    if (!node.Is(JsonNode::Kind::Object)) {
+        throw RatesFormatError(
+            node.line,
+            std::string(where) + " is " + std::string(JsonKindName(node.kind)) + ", not an object");
+    }
+}
+
 const JsonNode& RequireMember(const JsonNode& object, std::string_view name, JsonNode::Kind wanted,
                               std::string_view where) {
     const JsonNode* member = object.Find(name);

@@ -52,6 +52,10 @@ JsonNode ReadJson(std::string_view text);
 // A kind's name for messages: "an object", "a number".
 std::string_view JsonKindName(JsonNode::Kind kind);
 
+// Throws RatesFormatError at the node's line, naming `where` ("entry 3"),
+// for a node that is not an object.
+void RequireObject(const JsonNode& node, std::string_view where);
+
 // The member `name` of `object`, which must be of kind `wanted`. Throws
 // RatesFormatError at the object's line, naming `where` ("entry 3"), for a
 // member missing or of another kind.

@@ -1,12 +1,11 @@
 #include "tools/rates/sources/monetary_authority_of_macao_reader.h"
 
-#include <cmath>
-#include <map>
 #include <optional>
 #include <string>
 
 #include "tools/rates/book/decimal_text.h"
 #include "tools/rates/sources/json_scanner.h"
+#include "tools/rates/sources/rates_by_day.h"
 #include "tools/rates/sources/unit_fields.h"
 
 namespace rates {
@@ -44,10 +43,7 @@ std::optional<std::string> IsoDateOf(std::string_view text) {
 }
 
 void RequireSuccess(const JsonNode& root) {
-    if (!root.Is(Kind::Object)) {
-        throw RatesFormatError(
-            root.line, "the reply is " + std::string(JsonKindName(root.kind)) + ", not an object");
-    }
+    RequireObject(root, "the reply");
     const JsonNode& code = RequireMember(root, "code", Kind::Number, "the reply");
     if (code.text != "0") {
         const JsonNode* message = root.Find("message");
@@ -64,15 +60,11 @@ std::vector<DailyRates> ReadMonetaryAuthorityOfMacaoJson(std::string_view text) 
     const JsonNode root = ReadJson(text);
     RequireSuccess(root);
     const JsonNode& data = RequireMember(root, "data", Kind::Array, "the reply");
-    std::map<std::string, PerEuroRates, std::less<>> days;
+    RatesByDay days;
     for (std::size_t index = 0; index < data.elements.size(); ++index) {
         const JsonNode& entry = data.elements[index];
         std::string where = "entry " + std::to_string(index + 1);
-        if (!entry.Is(Kind::Object)) {
-            throw RatesFormatError(
-                entry.line,
-                where + " is " + std::string(JsonKindName(entry.kind)) + ", not an object");
-        }
+        RequireObject(entry, where);
         const std::string& code = RequireMember(entry, "currency", Kind::String, where).text;
         if (!IsCurrencyCode(code)) {
             throw RatesFormatError(entry.line, where + ": bad currency code " + Quoted(code));
@@ -106,21 +98,16 @@ std::vector<DailyRates> ReadMonetaryAuthorityOfMacaoJson(std::string_view text) 
                                                         Quoted(rateText));
             }
         }
-        const double perUnit = *perUnits / static_cast<double>(*unit);
-        if (!std::isnormal(perUnit)) {
+        const std::optional<double> perUnit = RatePerUnit(*perUnits, static_cast<double>(*unit));
+        if (!perUnit) {
             throw RatesFormatError(entry.line, where + ": the rate " + Quoted(rateText) + " per " +
                                                    unitText + " is no usable number");
         }
-        if (!days[*date].emplace(code, perUnit).second) {
+        if (!days.Add(*date, code, *perUnit)) {
             throw RatesFormatError(entry.line, code + " given twice on " + *date);
         }
     }
-    std::vector<DailyRates> result;
-    result.reserve(days.size());
-    for (auto& [date, rates] : days) {
-        result.push_back(DailyRates{date, std::move(rates)});
-    }
-    return result;
+    return days.TakeDays();
 }
 
 }  // namespace rates

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "tools/rates/book/decimal_text.h"
-#include "tools/rates/sources/usable_rate.h"
+#include "tools/rates/sources/unit_fields.h"
 
 namespace rates {
 
@@ -100,18 +100,15 @@ void NorgesBankCsvReader::TakeLine(std::string_view line) {
         throw RatesFormatError(lines_.Number(),
                                "bad rate " + Quoted(value) + " for " + std::string(base));
     }
-    const double perUnit = *perUnits / std::pow(10.0, multiplier[0] - '0');
-    if (!IsUsableRate(perUnit)) {
+    const std::optional<double> perUnit =
+        RatePerUnit(*perUnits, std::pow(10.0, multiplier[0] - '0'));
+    if (!perUnit) {
         throw RatesFormatError(lines_.Number(), "bad rate " + Quoted(value) + " for " +
                                                     std::string(base) + ": too small per unit");
     }
-    auto day = days_.find(date);
-    if (day == days_.end()) {
-        day = days_.emplace(std::string(date), PerEuroRates{}).first;
-    }
-    if (!day->second.emplace(std::string(base), perUnit).second) {
+    if (!days_.Add(date, base, *perUnit)) {
         throw RatesFormatError(lines_.Number(),
-                               std::string(base) + " given twice on " + day->first);
+                               std::string(base) + " given twice on " + std::string(date));
     }
 }
 
@@ -170,13 +167,7 @@ std::vector<DailyRates> NorgesBankCsvReader::Finish() {
     if (!columns_) {
         throw RatesFormatError(0, "the file is empty");
     }
-    std::vector<DailyRates> days;
-    days.reserve(days_.size());
-    for (auto& [date, rates] : days_) {
-        days.push_back(DailyRates{date, std::move(rates)});
-    }
-    days_.clear();
-    return days;
+    return days_.TakeDays();
 }
 
 std::vector<DailyRates> ReadNorgesBankCsv(std::string_view text) {

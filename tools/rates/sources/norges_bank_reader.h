@@ -9,13 +9,13 @@
 #pragma once
 
 #include <cstddef>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tools/rates/book/daily_rates.h"
+#include "tools/rates/sources/rates_by_day.h"
 #include "tools/rates/sources/text_lines.h"
 
 namespace rates {
@@ -63,7 +63,7 @@ class NorgesBankCsvReader {
     TextLines lines_{kMaxNorgesBankLineBytes};
     char separator_ = ',';
     std::optional<Columns> columns_;
-    std::map<std::string, PerEuroRates, std::less<>> days_;
+    RatesByDay days_;
 };
 
 // The whole text at once.

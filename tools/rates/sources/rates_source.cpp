@@ -55,12 +55,12 @@ std::string WithQuery(const std::string& address, const std::string& query) {
     return address + (address.find('?') == std::string::npos ? "?" : "&") + query;
 }
 
-void OneFormSource::ReadFile(const std::filesystem::path& path, RateHistory& quoted) const {
+void TextReaderSource::ReadFile(const std::filesystem::path& path, RateHistory& quoted) const {
     ReadRatesFileText(path, TextReaderOf(quoted));
 }
 
-void OneFormSource::ReadBytes(std::string_view bytes, const std::string& name,
-                              RateHistory& quoted) const {
+void TextReaderSource::ReadBytes(std::string_view bytes, const std::string& name,
+                                 RateHistory& quoted) const {
     ReadRatesBytesText(bytes, name, TextReaderOf(quoted));
 }
 

@@ -70,18 +70,24 @@ class RatesSourceAdapter {
     virtual std::optional<std::string_view> ShippedFile() const;
 };
 
-// A source whose files are all of one form, packed with gzip or not, each
-// read by the text reader it gives.
-class OneFormSource : public RatesSourceAdapter {
+// A source whose files, packed with gzip or not, are each read by the text
+// reader it gives.
+class TextReaderSource : public RatesSourceAdapter {
   public:
-    // Its files' ending, ".xml", ".csv" or ".json".
-    virtual std::string_view Form() const = 0;
     // The reader of one file into `quoted`.
     virtual RatesTextReaderMaker TextReaderOf(RateHistory& quoted) const = 0;
 
     void ReadFile(const std::filesystem::path& path, RateHistory& quoted) const final;
     void ReadBytes(std::string_view bytes, const std::string& name,
                    RateHistory& quoted) const final;
+};
+
+// A source whose files are all of one form.
+class OneFormSource : public TextReaderSource {
+  public:
+    // Its files' ending, ".xml", ".csv" or ".json".
+    virtual std::string_view Form() const = 0;
+
     std::string SavedForm(std::string_view bytes) const final;
     bool TakesSavedForm(std::string_view form) const final;
 };

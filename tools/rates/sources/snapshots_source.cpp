@@ -1,7 +1,7 @@
 #include "tools/rates/sources/snapshots_source.h"
 
 #include "tools/rates/sources/default_rates_files.h"
-#include "tools/rates/sources/rates_file.h"
+#include "tools/rates/sources/ecb_text_reader.h"
 
 namespace rates {
 
@@ -19,23 +19,13 @@ constexpr RatesSourceFacts kSnapshotsFacts{
     .daysAheadAtMost = 1,
 };
 
-class SnapshotsSource : public RatesSourceAdapter {
+class SnapshotsSource : public OneFormSource {
   public:
     const RatesSourceFacts& Facts() const override { return kSnapshotsFacts; }
 
-    void ReadFile(const std::filesystem::path& path, RateHistory& quoted) const override {
-        LoadRatesFile(path, quoted);
-    }
-    void ReadBytes(std::string_view bytes, const std::string& name,
-                   RateHistory& quoted) const override {
-        LoadRatesBytes(bytes, name, quoted);
-    }
-
-    std::string SavedForm(std::string_view bytes) const override {
-        return PackedOrNot(bytes, ".csv");
-    }
-    bool TakesSavedForm(std::string_view form) const override {
-        return IsFormPackedOrNot(form, ".csv");
+    std::string_view Form() const override { return ".csv"; }
+    RatesTextReaderMaker TextReaderOf(RateHistory& quoted) const override {
+        return EcbTextReaderOf(quoted);
     }
 
     std::optional<std::string_view> ShippedFile() const override { return kShippedSnapshotsFile; }

@@ -1,6 +1,7 @@
 #include "tools/rates/sources/unit_fields.h"
 
 #include "tools/rates/book/daily_rates.h"
+#include "tools/rates/sources/usable_rate.h"
 
 namespace rates {
 
@@ -20,6 +21,14 @@ std::optional<long long> ParseUnitCount(std::string_view text, long long most) {
         return std::nullopt;
     }
     return value;
+}
+
+std::optional<double> RatePerUnit(double rateOfUnits, double units) {
+    const double perUnit = rateOfUnits / units;
+    if (!IsUsableRate(perUnit)) {
+        return std::nullopt;
+    }
+    return perUnit;
 }
 
 std::optional<std::string> IsoDateOfDotted(std::string_view text) {
