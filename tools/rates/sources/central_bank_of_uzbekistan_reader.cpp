@@ -14,10 +14,13 @@ namespace {
 
 using Kind = JsonNode::Kind;
 
+// The members read; the names in three scripts and the rest are passed over.
+constexpr std::string_view kReadMembers[] = {"Ccy", "Nominal", "Rate", "Date"};
+
 }  // namespace
 
 std::vector<DailyRates> ReadCentralBankOfUzbekistanJson(std::string_view text) {
-    const JsonNode root = ReadJson(text);
+    const JsonNode root = ReadJson(text, kReadMembers);
     if (!root.Is(Kind::Array)) {
         throw RatesFormatError(root.line, "the reply is " + std::string(JsonKindName(root.kind)) +
                                               ", not an array of rates");

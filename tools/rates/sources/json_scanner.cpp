@@ -1,8 +1,11 @@
 #include "tools/rates/sources/json_scanner.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <span>
 
 #include "tools/rates/book/daily_rates.h"
 
@@ -16,6 +19,22 @@ bool IsJsonSpace(char c) {
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
+}
+
+// The bytes that end a run of a string's plain text: the closing quote, a
+// backslash and the control characters, which are refused.
+constexpr std::array<bool, 256> kStringRunEnds = [] {
+    std::array<bool, 256> ends{};
+    for (std::size_t byte = 0; byte < 0x20; ++byte) {
+        ends[byte] = true;
+    }
+    ends['"'] = true;
+    ends['\\'] = true;
+    return ends;
+}();
+
+bool EndsStringRun(char c) {
+    return kStringRunEnds[static_cast<unsigned char>(c)];
 }
 
 std::optional<unsigned> HexValue(char c) {
@@ -49,9 +68,42 @@ void AppendUtf8(std::string& out, std::uint32_t codePoint) {
     }
 }
 
+// The names of one object's members so far. A rates reply's objects have a
+// dozen members, and a name is looked for among those before it; a larger
+// object keeps its names in a set.
+class MemberNames {
+  public:
+    // False when the object has the name already.
+    bool Insert(std::string_view name) {
+        if (many_.empty() && few_.size() < kFewNames) {
+            if (std::find(few_.begin(), few_.end(), name) != few_.end()) {
+                return false;
+            }
+            if (few_.empty()) {
+                few_.reserve(kFewNames);
+            }
+            few_.emplace_back(name);
+            return true;
+        }
+        if (many_.empty()) {
+            many_.insert(few_.begin(), few_.end());
+        }
+        return many_.emplace(name).second;
+    }
+
+  private:
+    static constexpr std::size_t kFewNames = 16;
+
+    std::vector<std::string> few_;
+    std::set<std::string, std::less<>> many_;
+};
+
 class JsonParser {
   public:
-    explicit JsonParser(std::string_view text) : text_(text) {
+    // Members of other names than `kept`, when it is given, are read into no
+    // node.
+    JsonParser(std::string_view text, std::optional<std::span<const std::string_view>> kept)
+        : text_(text), kept_(kept) {
         if (text_.starts_with("\xEF\xBB\xBF")) {
             pos_ = 3;
         }
@@ -59,7 +111,8 @@ class JsonParser {
 
     JsonNode Document() {
         SkipSpace();
-        JsonNode root = Value(0);
+        JsonNode root;
+        Value(0, &root);
         SkipSpace();
         if (!AtEnd()) {
             Fail("text after the end of the JSON value");
@@ -98,38 +151,53 @@ class JsonParser {
         ++pos_;
     }
 
-    JsonNode Value(std::size_t depth) {
+    bool Kept(std::string_view name) const {
+        return !kept_ || std::find(kept_->begin(), kept_->end(), name) != kept_->end();
+    }
+
+    // Reads one value into `node`, or checks it and passes over it when
+    // `node` is null.
+    void Value(std::size_t depth, JsonNode* node) {
         if (++values_ > kMaxJsonValues) {
             Fail("more than " + std::to_string(kMaxJsonValues) + " JSON values");
         }
-        JsonNode node;
-        node.line = line_;
+        JsonNode::Kind kind = JsonNode::Kind::Null;
+        if (node != nullptr) {
+            node->line = line_;
+        }
         const char c = Peek();
         if (c == '{' || c == '[') {
             if (depth >= kMaxJsonDepth) {
                 Fail("JSON nested deeper than " + std::to_string(kMaxJsonDepth));
             }
             if (c == '{') {
-                ReadObject(node, depth + 1);
+                kind = JsonNode::Kind::Object;
+                ReadObject(depth + 1, node);
             } else {
-                ReadArray(node, depth + 1);
+                kind = JsonNode::Kind::Array;
+                ReadArray(depth + 1, node);
             }
         } else if (c == '"') {
-            node.kind = JsonNode::Kind::String;
-            node.text = ReadString();
+            kind = JsonNode::Kind::String;
+            ReadString(node != nullptr ? node->text : passedOver_);
         } else if (c == '-' || IsDigit(c)) {
-            node.kind = JsonNode::Kind::Number;
-            node.text = ReadNumber();
+            kind = JsonNode::Kind::Number;
+            const std::string_view number = ReadNumber();
+            if (node != nullptr) {
+                node->text = number;
+            }
         } else if (Literal("true")) {
-            node.kind = JsonNode::Kind::True;
+            kind = JsonNode::Kind::True;
         } else if (Literal("false")) {
-            node.kind = JsonNode::Kind::False;
+            kind = JsonNode::Kind::False;
         } else if (Literal("null")) {
-            node.kind = JsonNode::Kind::Null;
+            kind = JsonNode::Kind::Null;
         } else {
             Fail("no JSON value at " + Quoted(text_.substr(pos_, 8)));
         }
-        return node;
+        if (node != nullptr) {
+            node->kind = kind;
+        }
     }
 
     bool Literal(std::string_view word) {
@@ -143,28 +211,37 @@ class JsonParser {
         return false;
     }
 
-    void ReadObject(JsonNode& node, std::size_t depth) {
-        node.kind = JsonNode::Kind::Object;
+    void ReadObject(std::size_t depth, JsonNode* node) {
         Expect('{');
         SkipSpace();
         if (Peek() == '}') {
             ++pos_;
             return;
         }
-        std::set<std::string, std::less<>> names;
+        MemberNames names;
+        std::string name;
         while (true) {
             SkipSpace();
             if (Peek() != '"') {
                 Fail("a member name must be a string");
             }
-            std::string name = ReadString();
-            if (!names.insert(name).second) {
+            ReadString(name);
+            if (!names.Insert(name)) {
                 Fail("the member " + Quoted(name) + " is given twice");
             }
             SkipSpace();
             Expect(':');
             SkipSpace();
-            node.members.push_back(JsonMember{std::move(name), Value(depth)});
+            if (node != nullptr && Kept(name)) {
+                if (kept_ && node->members.empty()) {
+                    // An object holds each kept name once at most.
+                    node->members.reserve(kept_->size());
+                }
+                JsonMember& member = node->members.emplace_back(JsonMember{name, {}});
+                Value(depth, &member.value);
+            } else {
+                Value(depth, nullptr);
+            }
             SkipSpace();
             if (Peek() == '}') {
                 ++pos_;
@@ -174,8 +251,7 @@ class JsonParser {
         }
     }
 
-    void ReadArray(JsonNode& node, std::size_t depth) {
-        node.kind = JsonNode::Kind::Array;
+    void ReadArray(std::size_t depth, JsonNode* node) {
         Expect('[');
         SkipSpace();
         if (Peek() == ']') {
@@ -184,7 +260,7 @@ class JsonParser {
         }
         while (true) {
             SkipSpace();
-            node.elements.push_back(Value(depth));
+            Value(depth, node != nullptr ? &node->elements.emplace_back() : nullptr);
             SkipSpace();
             if (Peek() == ']') {
                 ++pos_;
@@ -195,7 +271,7 @@ class JsonParser {
     }
 
     // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
-    std::string ReadNumber() {
+    std::string_view ReadNumber() {
         const std::size_t start = pos_;
         if (Peek() == '-') {
             ++pos_;
@@ -216,7 +292,7 @@ class JsonParser {
             }
             Digits("an exponent");
         }
-        return std::string(text_.substr(start, pos_ - start));
+        return text_.substr(start, pos_ - start);
     }
 
     void Digits(const char* what) {
@@ -228,17 +304,18 @@ class JsonParser {
         }
     }
 
-    std::string ReadString() {
+    // Decodes a string into `out`.
+    void ReadString(std::string& out) {
         Expect('"');
-        std::string out;
+        out.clear();
         while (true) {
-            const std::size_t plain = text_.find_first_of("\"\\", pos_);
-            const std::size_t runEnd = plain == std::string_view::npos ? text_.size() : plain;
-            for (std::size_t at = pos_; at < runEnd; ++at) {
-                if (static_cast<unsigned char>(text_[at]) < 0x20) {
-                    pos_ = at;
-                    Fail("a control character inside a string");
-                }
+            std::size_t runEnd = pos_;
+            while (runEnd < text_.size() && !EndsStringRun(text_[runEnd])) {
+                ++runEnd;
+            }
+            if (runEnd < text_.size() && static_cast<unsigned char>(text_[runEnd]) < 0x20) {
+                pos_ = runEnd;
+                Fail("a control character inside a string");
             }
             out.append(text_.substr(pos_, runEnd - pos_));
             pos_ = runEnd;
@@ -246,7 +323,7 @@ class JsonParser {
             const char c = Peek();
             ++pos_;
             if (c == '"') {
-                return out;
+                return;
             }
             const char escaped = Peek();
             ++pos_;
@@ -312,6 +389,9 @@ class JsonParser {
     }
 
     std::string_view text_;
+    std::optional<std::span<const std::string_view>> kept_;
+    // Where the strings passed over are decoded, to be checked.
+    std::string passedOver_;
     std::size_t pos_ = 0;
     std::size_t line_ = 1;
     std::size_t values_ = 0;
@@ -329,7 +409,11 @@ const JsonNode* JsonNode::Find(std::string_view name) const {
 }
 
 JsonNode ReadJson(std::string_view text) {
-    return JsonParser(text).Document();
+    return JsonParser(text, std::nullopt).Document();
+}
+
+JsonNode ReadJson(std::string_view text, std::span<const std::string_view> keptMembers) {
+    return JsonParser(text, keptMembers).Document();
 }
 
 std::string_view JsonKindName(JsonNode::Kind kind) {

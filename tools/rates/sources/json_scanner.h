@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,10 @@ struct JsonMember {
 // Throws RatesFormatError, naming the line, for a text that is not one JSON
 // value or goes beyond the bounds above.
 JsonNode ReadJson(std::string_view text);
+// The same, keeping in the tree only the members named `keptMembers`, in
+// objects at any depth: the others are checked as strictly and passed over,
+// no string or node made for them.
+JsonNode ReadJson(std::string_view text, std::span<const std::string_view> keptMembers);
 
 // A kind's name for messages: "an object", "a number".
 std::string_view JsonKindName(JsonNode::Kind kind);

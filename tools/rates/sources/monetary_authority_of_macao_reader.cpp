@@ -17,6 +17,11 @@ using Kind = JsonNode::Kind;
 // The entries that carry no exchange rate: a liquidity figure, unit 0.
 constexpr std::string_view kNotACurrency = "LIQ";
 
+// The members read, of the reply and of its entries; bid, id and type are
+// passed over.
+constexpr std::string_view kReadMembers[] = {"code",     "message", "data",    "date",
+                                             "currency", "unit",    "usdMean", "usdMeanValue"};
+
 // A whole number as the API writes it: digits without a leading zero and
 // optionally a point and zeros ("100.0"), from 1 to the bound. A unit of 0
 // has no whole digits but the zero, so it is never taken.
@@ -57,7 +62,7 @@ void RequireSuccess(const JsonNode& root) {
 }  // namespace
 
 std::vector<DailyRates> ReadMonetaryAuthorityOfMacaoJson(std::string_view text) {
-    const JsonNode root = ReadJson(text);
+    const JsonNode root = ReadJson(text, kReadMembers);
     RequireSuccess(root);
     const JsonNode& data = RequireMember(root, "data", Kind::Array, "the reply");
     RatesByDay days;
