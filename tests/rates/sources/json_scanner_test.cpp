@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "tools/rates/book/daily_rates.h"
 
@@ -33,10 +35,10 @@ TEST(JsonScannerTest, KeepsNumberTextsAndDecodesStrings) {
     EXPECT_EQ(root.Find("d"), nullptr);
 }
 
-TEST(JsonScannerTest, RefusesWhatIsNotOneJsonValue) {
+std::vector<std::string> NotJsonTexts() {
     const std::string deep =
         std::string(kMaxJsonDepth + 1, '[') + std::string(kMaxJsonDepth + 1, ']');
-    const std::string cases[] = {
+    return {
         "",
         "  ",
         "[1] [2]",
@@ -68,10 +70,58 @@ TEST(JsonScannerTest, RefusesWhatIsNotOneJsonValue) {
         "['a']",
         deep,
     };
-    for (const std::string& text : cases) {
+}
+
+TEST(JsonScannerTest, RefusesWhatIsNotOneJsonValue) {
+    for (const std::string& text : NotJsonTexts()) {
         EXPECT_THROW(ReadJson(text), RatesFormatError) << text;
     }
     EXPECT_NO_THROW(ReadJson(std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']')));
+}
+
+constexpr std::string_view kKept[] = {"kept", "rate"};
+
+TEST(JsonScannerTest, KeepsOnlyTheMembersNamedAtAnyDepth) {
+    const JsonNode root = ReadJson(
+        "{\"other\": {\"rate\": \"9\"}, \"kept\": [{\"rate\": \"4.2500\", \"name\": "
+        "\"\\u0414\xD0\x94\", \"n\": 1e5},\n{\"rate\": 1.10, \"kept\": {\"x\": [1, 2]}}]}",
+        kKept);
+    ASSERT_EQ(root.members.size(), 1u);
+    const JsonNode& kept = *root.Find("kept");
+    ASSERT_EQ(kept.elements.size(), 2u);
+    ASSERT_EQ(kept.elements[0].members.size(), 1u);
+    EXPECT_EQ(RequireMember(kept.elements[0], "rate", Kind::String, "entry 1").text, "4.2500");
+    const JsonNode& second = kept.elements[1];
+    EXPECT_EQ(second.line, 2u);
+    EXPECT_EQ(RequireMember(second, "rate", Kind::Number, "entry 2").text, "1.10");
+    const JsonNode& inner = RequireMember(second, "kept", Kind::Object, "entry 2");
+    EXPECT_TRUE(inner.members.empty());
+    EXPECT_EQ(root.Find("other"), nullptr);
+}
+
+TEST(JsonScannerTest, RefusesTheSameInMembersPassedOver) {
+    std::vector<std::string> values = NotJsonTexts();
+    std::string manyNames = "{";
+    for (int name = 0; name < 40; ++name) {
+        manyNames += "\"n" + std::to_string(name) + "\":" + std::to_string(name) + ",";
+    }
+    values.push_back(manyNames + "\"n7\":0}");
+    values.push_back("{\"a\":1,\"\\u0061\":2}");
+    for (const std::string& value : values) {
+        const std::string text = "{\"kept\": 1,\n\"other\": " + value + "}";
+        try {
+            ReadJson(text);
+            ADD_FAILURE() << "read whole: " << text;
+        } catch (const RatesFormatError& whole) {
+            try {
+                ReadJson(text, kKept);
+                ADD_FAILURE() << "read with members passed over: " << text;
+            } catch (const RatesFormatError& passedOver) {
+                EXPECT_STREQ(passedOver.what(), whole.what()) << text;
+            }
+        }
+    }
+    EXPECT_NO_THROW(ReadJson("{\"other\": " + manyNames + "\"n40\":0}}", kKept));
 }
 
 TEST(JsonScannerTest, RefusesEveryCutOfAnObject) {
