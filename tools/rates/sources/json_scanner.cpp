@@ -179,7 +179,7 @@ class JsonParser {
             }
         } else if (c == '"') {
             kind = JsonNode::Kind::String;
-            ReadString(node != nullptr ? node->text : passedOver_);
+            ReadString(node != nullptr ? &node->text : nullptr);
         } else if (c == '-' || IsDigit(c)) {
             kind = JsonNode::Kind::Number;
             const std::string_view number = ReadNumber();
@@ -225,7 +225,7 @@ class JsonParser {
             if (Peek() != '"') {
                 Fail("a member name must be a string");
             }
-            ReadString(name);
+            ReadString(&name);
             if (!names.Insert(name)) {
                 Fail("the member " + Quoted(name) + " is given twice");
             }
@@ -304,10 +304,12 @@ class JsonParser {
         }
     }
 
-    // Decodes a string into `out`.
-    void ReadString(std::string& out) {
+    // Decodes a string into `out`, or only checks it when `out` is null.
+    void ReadString(std::string* out) {
         Expect('"');
-        out.clear();
+        if (out != nullptr) {
+            out->clear();
+        }
         while (true) {
             std::size_t runEnd = pos_;
             while (runEnd < text_.size() && !EndsStringRun(text_[runEnd])) {
@@ -317,7 +319,9 @@ class JsonParser {
                 pos_ = runEnd;
                 Fail("a control character inside a string");
             }
-            out.append(text_.substr(pos_, runEnd - pos_));
+            if (out != nullptr) {
+                out->append(text_.substr(pos_, runEnd - pos_));
+            }
             pos_ = runEnd;
             // The run ends at the closing quote or at a backslash.
             const char c = Peek();
@@ -325,35 +329,36 @@ class JsonParser {
             if (c == '"') {
                 return;
             }
-            const char escaped = Peek();
-            ++pos_;
-            switch (escaped) {
-                case '"':
-                case '\\':
-                case '/':
-                    out.push_back(escaped);
-                    break;
-                case 'b':
-                    out.push_back('\b');
-                    break;
-                case 'f':
-                    out.push_back('\f');
-                    break;
-                case 'n':
-                    out.push_back('\n');
-                    break;
-                case 'r':
-                    out.push_back('\r');
-                    break;
-                case 't':
-                    out.push_back('\t');
-                    break;
-                case 'u':
-                    AppendUtf8(out, EscapedCodePoint());
-                    break;
-                default:
-                    Fail("an unknown escape " + Quoted(std::string("\\") + escaped));
+            const std::uint32_t codePoint = Escaped();
+            if (out != nullptr) {
+                AppendUtf8(*out, codePoint);
             }
+        }
+    }
+
+    // The character that an escape names, after its backslash.
+    std::uint32_t Escaped() {
+        const char escaped = Peek();
+        ++pos_;
+        switch (escaped) {
+            case '"':
+            case '\\':
+            case '/':
+                return static_cast<std::uint32_t>(escaped);
+            case 'b':
+                return '\b';
+            case 'f':
+                return '\f';
+            case 'n':
+                return '\n';
+            case 'r':
+                return '\r';
+            case 't':
+                return '\t';
+            case 'u':
+                return EscapedCodePoint();
+            default:
+                Fail("an unknown escape " + Quoted(std::string("\\") + escaped));
         }
     }
 
@@ -390,8 +395,6 @@ class JsonParser {
 
     std::string_view text_;
     std::optional<std::span<const std::string_view>> kept_;
-    // Where the strings passed over are decoded, to be checked.
-    std::string passedOver_;
     std::size_t pos_ = 0;
     std::size_t line_ = 1;
     std::size_t values_ = 0;
