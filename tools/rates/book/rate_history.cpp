@@ -67,14 +67,19 @@ void RateHistory::PutNewDaysInOrder(std::size_t sortedCount) {
 
 void RateHistory::Add(const std::vector<DailyRates>& days) {
     Adding adding{days_.size(), {}};
+    std::vector<std::size_t> columnOf;
     for (const DailyRates& day : days) {
+        columnOf.clear();
         for (const auto& [code, rate] : day.perEuro) {
-            Column(code);
+            columnOf.push_back(Column(code));
+            // A day's codes come in order: into a history without codes yet
+            // each goes in at the end.
+            codes_.insert(codes_.end(), code);
         }
         double* row = RowFor(day.date, adding);
+        auto column = columnOf.begin();
         for (const auto& [code, rate] : day.perEuro) {
-            row[columns_.find(code)->second] = rate;
-            codes_.insert(code);
+            row[*column++] = rate;
         }
     }
     PutNewDaysInOrder(adding.sortedCount);
