@@ -1,6 +1,7 @@
 // A small strict reader of the JSON that rates replies are written in: one
 // value with only white space around it, read whole into a tree that keeps
-// every number's text as written and each string decoded to UTF-8. Anything
+// every number's text as written and each string decoded to UTF-8 (or only
+// the members a reader names). Anything
 // that is not JSON is refused, naming the line: a reply cut anywhere no
 // longer closes its outer object or array, so it is never read as fewer
 // rates; text after the value, a member name given twice in one object, a
