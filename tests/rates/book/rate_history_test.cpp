@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -126,6 +127,21 @@ TEST(RateHistoryTest, MergingFilesKeepsTheDaysInOrderAndTheLaterRate) {
         }
         ExpectHistory(history, c);
     }
+}
+
+// Erasing keeps a history's columns; a table added then has codes in
+// another order, and each of its rates must still land under its own code.
+TEST(RateHistoryTest, ATableAddedToAHistoryEmptiedByErasingKeepsEachRateUnderItsCode) {
+    RateHistory history;
+    history.Add({{"2026-01-05", {{"JPY", 160}, {"USD", 1.1}}}});
+    history.EraseDay("2026-01-05");
+    ASSERT_TRUE(history.Empty());
+    RatesTable table({"USD", "GBP"});
+    const std::span<double> row = table.AddDay("2026-01-06");
+    row[0] = 1.2;
+    row[1] = 0.85;
+    history.Add(std::move(table));
+    EXPECT_EQ(history.RatesOn("2026-01-06"), (PerEuroRates{{"GBP", 0.85}, {"USD", 1.2}}));
 }
 
 }  // namespace

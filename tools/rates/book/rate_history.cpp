@@ -99,9 +99,10 @@ void RateHistory::Add(RatesTable table) {
             codes_.insert(table.Codes()[code]);
         }
     }
-    if (days_.empty()) {
+    if (days_.empty() && columnCodes_.empty()) {
         // The usual case, the shipped history alone: its rates become the
-        // history's as they are.
+        // history's as they are. A history emptied by erasing keeps its
+        // columns, so its rows are the table's only when it never had any.
         for (const std::string& code : table.Codes()) {
             Column(code);
         }
