@@ -11,14 +11,6 @@ namespace rates {
 
 namespace {
 
-std::string_view TrimBlanks(std::string_view text) {
-    const size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 // The fields of a line one after the other, without copying them.
 class FieldReader {
   public:

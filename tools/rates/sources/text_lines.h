@@ -11,6 +11,15 @@
 
 namespace rates {
 
+// A CSV field or line without the spaces and tabs around it.
+inline std::string_view TrimBlanks(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
 class TextLines {
   public:
     explicit TextLines(std::size_t maxLineBytes) : maxLineBytes_(maxLineBytes) {}
