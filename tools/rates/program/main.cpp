@@ -30,6 +30,7 @@
 #include "tools/rates/program/data_directory_lock.h"
 #include "tools/rates/program/open_file_limit.h"
 #include "tools/rates/program/program_directory.h"
+#include "tools/rates/program/reads_in_order.h"
 #include "tools/rates/program/stop_signals.h"
 #include "tools/rates/program/windowless.h"
 #include "tools/rates/server/rates_server.h"
@@ -78,35 +79,73 @@ struct LoadedRates {
 // lock.
 using UnpublishedFiles = std::set<std::string>;
 
-// A saved file that cannot be read, or one dated later than its source can
-// have published by the clock, is passed over (the rates given and the other
+// One saved file of an official source, as read on a thread of its own.
+struct SavedFile {
+    rates::RatesSource source;
+    std::filesystem::path path;
+};
+
+struct SavedFileRead {
+    rates::RateHistory rates;
+    // Why the file is passed over: it cannot be read, or it is dated later
+    // than its source can have published by the clock.
+    std::optional<std::string> unreadable;
+    std::optional<std::string> unpublished;
+};
+
+SavedFileRead ReadSavedFile(const rates::SourceRegistry& registry, const SavedFile& file,
+                            const std::string& today, const rates::LeftOutRecord& leftOut) {
+    const rates::RatesSourceAdapter& adapter = registry[file.source];
+    SavedFileRead read;
+    try {
+        adapter.ReadFile(file.path, read.rates);
+    } catch (const rates::RatesFileError& error) {
+        read.unreadable = error.what();
+        return read;
+    }
+    read.unpublished = rates::UnpublishedDayOf(read.rates, adapter.Facts(), today);
+    if (!read.unpublished) {
+        leftOut.TakeOutOf(adapter, read.rates);
+    }
+    return read;
+}
+
+// Each official source's saved files, read several at a time and merged in
+// their order. A saved file that cannot be read, or one dated later than its
+// source can have published, is passed over (the rates given and the other
 // saved files are still served), with a line saying so. Each file gives its
 // rates without those that `leftOut` records of its source.
 void LoadSavedInto(const std::filesystem::path& directory, const rates::SourceRegistry& registry,
-                   rates::RatesSource source, const std::string& today,
-                   const rates::LeftOutRecord& leftOut, UnpublishedFiles& unpublished,
-                   LoadedRates& loaded) {
-    const rates::RatesSourceAdapter& adapter = registry[source];
-    rates::RateHistory& history = *loaded.quoted[source.index];
-    for (const std::filesystem::path& file : rates::SavedRatesFiles(directory, adapter)) {
-        rates::RateHistory saved;
-        try {
-            adapter.ReadFile(file, saved);
-        } catch (const rates::RatesFileError& error) {
-            LogLine(std::string(error.what()) + "; passed over");
-            continue;
-        }
-        if (const std::optional<std::string> why =
-                rates::UnpublishedDayOf(saved, adapter.Facts(), today)) {
-            if (unpublished.insert(rates::DisplayName(file)).second) {
-                LogLine(rates::DisplayName(file) + ": " + *why + "; passed over");
+                   const std::string& today, const rates::LeftOutRecord& leftOut,
+                   UnpublishedFiles& unpublished, LoadedRates& loaded) {
+    std::vector<SavedFile> files;
+    for (const rates::RatesSource source : registry.All()) {
+        if (registry[source].Facts().official) {
+            for (std::filesystem::path& path : rates::SavedRatesFiles(directory, registry[source])) {
+                files.push_back({source, std::move(path)});
             }
-            continue;
         }
-        leftOut.TakeOutOf(adapter, saved);
-        history.Merge(saved);
-        loaded.NoteNewestFrom(history, file);
     }
+    rates::ReadInOrder<SavedFileRead>(
+        files.size(), std::thread::hardware_concurrency(),
+        [&](std::size_t index) { return ReadSavedFile(registry, files[index], today, leftOut); },
+        [&](std::size_t index, SavedFileRead& read) {
+            const SavedFile& file = files[index];
+            if (read.unreadable) {
+                LogLine(*read.unreadable + "; passed over");
+                return;
+            }
+            if (read.unpublished) {
+                if (unpublished.insert(rates::DisplayName(file.path)).second) {
+                    LogLine(rates::DisplayName(file.path) + ": " + *read.unpublished +
+                            "; passed over");
+                }
+                return;
+            }
+            rates::RateHistory& history = *loaded.quoted[file.source.index];
+            history.Merge(read.rates);
+            loaded.NoteNewestFrom(history, file.path);
+        });
 }
 
 // A file shipped beside the program for `source` (the snapshots, for what
@@ -153,12 +192,7 @@ rates::KeptRates LoadRates(const rates::Options& options, const rates::SourceReg
         const std::string today = rates::DateOf(std::chrono::system_clock::now());
         const rates::LeftOutRecord leftOut = rates::LeftOutRecord::Load(
             *dataDirectory, [](const std::string& line) { LogLine(line); });
-        for (const rates::RatesSource source : registry.All()) {
-            if (registry[source].Facts().official) {
-                LoadSavedInto(*dataDirectory, registry, source, today, leftOut, unpublished,
-                              loaded);
-            }
-        }
+        LoadSavedInto(*dataDirectory, registry, today, leftOut, unpublished, loaded);
     }
     rates::SourceHistories quoted = registry.NoHistories();
     for (const rates::RatesSource source : registry.All()) {
