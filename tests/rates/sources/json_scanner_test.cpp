@@ -99,6 +99,12 @@ TEST(JsonScannerTest, KeepsOnlyTheMembersNamedAtAnyDepth) {
     EXPECT_EQ(root.Find("other"), nullptr);
 }
 
+TEST(JsonScannerTest, KeepsAMemberWhoseNameIsWrittenWithEscapes) {
+    const JsonNode root = ReadJson("{\"\\u006bept\": 7, \"r\\u0061te\": \"1\"}", kKept);
+    EXPECT_EQ(RequireMember(root, "kept", Kind::Number, "the reply").text, "7");
+    EXPECT_EQ(RequireMember(root, "rate", Kind::String, "the reply").text, "1");
+}
+
 TEST(JsonScannerTest, RefusesTheSameInMembersPassedOver) {
     std::vector<std::string> values = NotJsonTexts();
     std::string manyNames = "{";
@@ -107,6 +113,8 @@ TEST(JsonScannerTest, RefusesTheSameInMembersPassedOver) {
     }
     values.push_back(manyNames + "\"n7\":0}");
     values.push_back("{\"a\":1,\"\\u0061\":2}");
+    values.push_back("{\"\\u0061\":1,\"b\":2,\"\\u0061\":3}");
+    values.push_back(manyNames + "\"\\u006e39\":0}");
     for (const std::string& value : values) {
         const std::string text = "{\"kept\": 1,\n\"other\": " + value + "}";
         try {

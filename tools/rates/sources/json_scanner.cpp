@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <forward_list>
 #include <optional>
 #include <set>
 #include <span>
@@ -70,32 +71,36 @@ void AppendUtf8(std::string& out, std::uint32_t codePoint) {
 
 // The names of one object's members so far. A rates reply's objects have a
 // dozen members, and a name is looked for among those before it; a larger
-// object keeps its names in a set.
+// object keeps its names in a set. A name is a view of the text where it
+// stands unescaped; a name written with escapes is kept decoded here.
 class MemberNames {
   public:
     // False when the object has the name already.
-    bool Insert(std::string_view name) {
-        if (many_.empty() && few_.size() < kFewNames) {
-            if (std::find(few_.begin(), few_.end(), name) != few_.end()) {
+    bool Insert(std::string_view name, bool decoded) {
+        if (decoded) {
+            name = decoded_.emplace_front(name);
+        }
+        if (many_.empty() && count_ < few_.size()) {
+            const auto end = few_.begin() + static_cast<std::ptrdiff_t>(count_);
+            if (std::find(few_.begin(), end, name) != end) {
                 return false;
             }
-            if (few_.empty()) {
-                few_.reserve(kFewNames);
-            }
-            few_.emplace_back(name);
+            few_[count_++] = name;
             return true;
         }
         if (many_.empty()) {
             many_.insert(few_.begin(), few_.end());
         }
-        return many_.emplace(name).second;
+        return many_.insert(name).second;
     }
 
   private:
-    static constexpr std::size_t kFewNames = 16;
-
-    std::vector<std::string> few_;
-    std::set<std::string, std::less<>> many_;
+    std::array<std::string_view, 16> few_;
+    std::size_t count_ = 0;
+    std::set<std::string_view> many_;
+    // Stable where they stand, unlike a vector's strings, and nothing
+    // allocated for an object without them.
+    std::forward_list<std::string> decoded_;
 };
 
 class JsonParser {
@@ -219,14 +224,14 @@ class JsonParser {
             return;
         }
         MemberNames names;
-        std::string name;
+        std::string decodedName;
         while (true) {
             SkipSpace();
             if (Peek() != '"') {
                 Fail("a member name must be a string");
             }
-            ReadString(&name);
-            if (!names.Insert(name)) {
+            const std::string_view name = ReadStringView(decodedName);
+            if (!names.Insert(name, name.data() == decodedName.data())) {
                 Fail("the member " + Quoted(name) + " is given twice");
             }
             SkipSpace();
@@ -237,7 +242,8 @@ class JsonParser {
                     // An object holds each kept name once at most.
                     node->members.reserve(kept_->size());
                 }
-                JsonMember& member = node->members.emplace_back(JsonMember{name, {}});
+                JsonMember& member =
+                    node->members.emplace_back(JsonMember{std::string(name), {}});
                 Value(depth, &member.value);
             } else {
                 Value(depth, nullptr);
@@ -302,6 +308,22 @@ class JsonParser {
         while (!AtEnd() && IsDigit(text_[pos_])) {
             ++pos_;
         }
+    }
+
+    // A string as it stands in the text when it has no escape, else decoded
+    // into `decoded`.
+    std::string_view ReadStringView(std::string& decoded) {
+        const std::size_t start = pos_ + 1;
+        std::size_t runEnd = start;
+        while (runEnd < text_.size() && !EndsStringRun(text_[runEnd])) {
+            ++runEnd;
+        }
+        if (runEnd < text_.size() && text_[runEnd] == '"') {
+            pos_ = runEnd + 1;
+            return text_.substr(start, runEnd - start);
+        }
+        ReadString(&decoded);
+        return decoded;
     }
 
     // Decodes a string into `out`, or only checks it when `out` is null.
