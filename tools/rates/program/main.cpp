@@ -121,7 +121,8 @@ void LoadSavedInto(const std::filesystem::path& directory, const rates::SourceRe
     std::vector<SavedFile> files;
     for (const rates::RatesSource source : registry.All()) {
         if (registry[source].Facts().official) {
-            for (std::filesystem::path& path : rates::SavedRatesFiles(directory, registry[source])) {
+            for (std::filesystem::path& path :
+                 rates::SavedRatesFiles(directory, registry[source])) {
                 files.push_back({source, std::move(path)});
             }
         }

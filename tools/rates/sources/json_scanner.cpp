@@ -242,8 +242,7 @@ class JsonParser {
                     // An object holds each kept name once at most.
                     node->members.reserve(kept_->size());
                 }
-                JsonMember& member =
-                    node->members.emplace_back(JsonMember{std::string(name), {}});
+                JsonMember& member = node->members.emplace_back(JsonMember{std::string(name), {}});
                 Value(depth, &member.value);
             } else {
                 Value(depth, nullptr);
