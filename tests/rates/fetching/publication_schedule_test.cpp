@@ -25,6 +25,10 @@ const PublicationFacts kNorgesBankPublication =
     *testing_support::FactsOf(testing_support::NorgesBank()).publishes;
 const PublicationFacts kBankOfRussiaPublication =
     *testing_support::FactsOf(testing_support::BankOfRussia()).publishes;
+const PublicationFacts kCentralBankOfUzbekistanPublication =
+    *testing_support::FactsOf(testing_support::CentralBankOfUzbekistan()).publishes;
+const PublicationFacts kMonetaryAuthorityOfMacaoPublication =
+    *testing_support::FactsOf(testing_support::MonetaryAuthorityOfMacao()).publishes;
 
 constexpr PublicationFacts kEveryDayAtHalfPastTwo{hours(1), DaylightSaving::European,
                                                   hours(2) + minutes(30), 0b1111111,
@@ -72,6 +76,10 @@ TEST(PublicationScheduleTest, LocalTimesFollowTheOffsetAndEuropeanSummerTime) {
          Utc(2026y / January / 15, hours(12), minutes(30))},
         {"Bank of Russia, summer", kBankOfRussiaPublication, 2026y / July / 15,
          Utc(2026y / July / 15, hours(12), minutes(30))},
+        {"Central Bank of Uzbekistan, summer", kCentralBankOfUzbekistanPublication,
+         2026y / July / 15, Utc(2026y / July / 15, hours(11))},
+        {"Monetary Authority of Macao, winter", kMonetaryAuthorityOfMacaoPublication,
+         2026y / January / 15, Utc(2026y / January / 15, hours(9))},
         // 02:30 is skipped in spring: taken as the hour after, 03:30 CEST.
         {"the skipped hour", kEveryDayAtHalfPastTwo, 2026y / March / 29,
          Utc(2026y / March / 29, hours(1), minutes(30))},
@@ -153,8 +161,11 @@ TEST(PublicationScheduleTest, ANewDayIsLookedAtWithinFiveMinutesAndFewTimesADay)
     const auto onTime = [](year_month_day day) { return Published{day, minutes(0), day}; };
     const auto late = [](year_month_day day, minutes by) { return Published{day, by, day}; };
     const auto never = [](year_month_day day) { return Published{day, std::nullopt, day}; };
-    const auto russian = [](year_month_day day, year_month_day dated) {
-        return Published{day, minutes(4), dated};
+    const auto forLater = [](year_month_day day, minutes by, year_month_day dated) {
+        return Published{day, by, dated};
+    };
+    const auto russian = [&forLater](year_month_day day, year_month_day dated) {
+        return forLater(day, minutes(4), dated);
     };
     const Week weeks[] = {
         {"ECB: 2 and 30 minutes late, a holiday, 45 minutes early",
@@ -187,6 +198,24 @@ TEST(PublicationScheduleTest, ANewDayIsLookedAtWithinFiveMinutesAndFewTimesADay)
           russian(2026y / June / 8, 2026y / June / 9)},
          2026y / June / 2,
          2026y / June / 8},
+        {"Central Bank of Uzbekistan: for the next day, late by 1 to 40 minutes",
+         kCentralBankOfUzbekistanPublication,
+         2026y / June / 2,
+         {forLater(2026y / June / 2, minutes(1), 2026y / June / 3),
+          forLater(2026y / June / 3, minutes(40), 2026y / June / 4),
+          forLater(2026y / June / 4, minutes(0), 2026y / June / 5),
+          forLater(2026y / June / 5, minutes(12), 2026y / June / 6),
+          forLater(2026y / June / 8, minutes(3), 2026y / June / 9)},
+         2026y / June / 2,
+         2026y / June / 8},
+        {"Monetary Authority of Macao: on time, 10 minutes late, a holiday, an hour early",
+         kMonetaryAuthorityOfMacaoPublication,
+         2026y / December / 4,
+         {onTime(2026y / December / 7), late(2026y / December / 8, minutes(10)),
+          never(2026y / December / 9), late(2026y / December / 10, minutes(-60)),
+          onTime(2026y / December / 11)},
+         2026y / December / 7,
+         2026y / December / 11},
         {"a clock of summer time changes on a publication day",
          kEveryDayAtHalfPastTwo,
          2026y / March / 27,
