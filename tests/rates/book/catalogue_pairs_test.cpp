@@ -13,6 +13,7 @@
 
 #include "conversion/currency_catalogue.h"
 #include "tests/rates/support/rates_source.h"
+#include "tests/rates/support/recorded_replies.h"
 #include "tests/rates/support/service_sources.h"
 #include "tools/rates/answers/conversion_answer.h"
 #include "tools/rates/book/served_rates.h"
@@ -77,42 +78,14 @@ TEST(CataloguePairsTest, OfflineTheSnapshotsNewestDayAnswers) {
         << dated.body;
 }
 
-// A recorded reply of each official source, with its newest day.
-struct RecordedReply {
-    RatesSource source;
-    std::string fixture;
-    // Its newest day as the reply writes it.
-    std::string newestDay;
-};
-
-std::vector<RecordedReply> RecordedReplies() {
-    return {
-        {testing_support::Ecb(), "eurofxref-2026-02-20.xml", "2026-02-20"},
-        {testing_support::NorgesBank(), "norges-bank-2026-03-16-to-24.csv", "2026-03-24"},
-        {testing_support::BankOfRussia(), "bank-of-russia-daily-2026-04-25.xml", "25.04.2026"},
-        {testing_support::CentralBankOfUzbekistan(), "central-bank-of-uzbekistan-2026-04-01.json",
-         "01.04.2026"},
-        {testing_support::MonetaryAuthorityOfMacao(),
-         "monetary-authority-of-macao-2026-05-18-to-22.json", "2026-05-22"},
-    };
-}
-
-// `text` with every `from` made `to`.
-std::string ReplacedAll(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
+using testing_support::RecordedReplies;
+using testing_support::RecordedReply;
 
 // The reply read by its source, its rates as it quotes them; its newest day
-// made `newestDay` (in the reply's own form) when given.
+// made `newestDay` (YYYY-MM-DD) when given.
 RateHistory QuotedOfReply(const RecordedReply& reply, const std::optional<std::string>& newestDay) {
-    std::string text = testing_support::FixtureText(reply.fixture);
-    if (newestDay) {
-        text = ReplacedAll(std::move(text), reply.newestDay, *newestDay);
-    }
+    const std::string text = newestDay ? testing_support::ReplyMovedTo(reply, *newestDay)
+                                       : testing_support::FixtureText(reply.fixture);
     RateHistory quoted;
     testing_support::LoadSourceBytes(reply.source, text, reply.fixture, quoted);
     return quoted;
@@ -211,8 +184,7 @@ TEST(CataloguePairsTest, EveryPairConvertsFromTheOfficialRepliesWithAnyOneSource
         SourceHistories sources = testing_support::NoHistories();
         for (const RecordedReply& reply : RecordedReplies()) {
             if (reply.source != off.source) {
-                const bool dotted = reply.newestDay.find('.') != std::string::npos;
-                sources[reply.source] = PerEuroOfReply(reply, dotted ? "22.05.2026" : "2026-05-22");
+                sources[reply.source] = PerEuroOfReply(reply, "2026-05-22");
             }
         }
         const ServedRates served(std::move(sources), std::nullopt, "the recorded replies");

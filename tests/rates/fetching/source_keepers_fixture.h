@@ -21,6 +21,7 @@
 
 #include "tests/rates/support/loopback_server.h"
 #include "tests/rates/support/rates_source.h"
+#include "tests/rates/support/recorded_replies.h"
 #include "tests/rates/support/service_sources.h"
 #include "tests/rates/support/test_connection.h"
 #include "tools/rates/fetching/left_out_record.h"
@@ -131,14 +132,7 @@ class SourceKeepersTest : public testing::Test {
     std::vector<std::shared_ptr<const ServedRates>> published_;
 };
 
-// `text` with every `from` made `to`.
-inline std::string ReplacedAll(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
+using testing_support::ReplacedAll;
 
 // The recorded replies of the Central Bank of Uzbekistan (of 2026-04-01)
 // and of the Monetary Authority of Macao (its newest day 2026-05-22), moved
