@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "tests/rates/fetching/source_keepers_fixture.h"
+#include "tests/rates/support/norges_bank_replies.h"
 #include "tests/rates/support/service_sources.h"
 #include "tools/rates/fetching/durable_file.h"
 #include "tools/rates/fetching/left_out_record.h"
@@ -180,11 +181,8 @@ TEST_F(SourceKeepersTest, APieceTakenInAReadOnlyDirectoryIsSavedWithoutAskingAga
 // not saved either, and both are named unsaved; once the record can be
 // written, it is put in place before the reply.
 TEST_F(SourceKeepersTest, AFileWithRatesLeftOutIsSavedOnlyAfterTheRecordOfThem) {
-    const std::string good = FixtureText("norges-bank-2026-05-28.csv");
-    const std::string head = good.substr(0, good.find('\n') + 1);
-    const std::string rows = good.substr(head.size());
-    std::string reply = head + ReplacedAll(rows, kDay, "2026-05-27") + rows;
-    reply.replace(reply.find("2026-05-28,10.7940"), 18, "2026-05-28,1079.40");
+    const std::string reply = testing_support::WithEuroRowOf20260528Off(
+        testing_support::NorgesBankReplyOfDays({"2026-05-27", "2026-05-28"}));
     std::mutex mutex;
     std::vector<std::string> placed;
     std::atomic<bool> recordFails{true};

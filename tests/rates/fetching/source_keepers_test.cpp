@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/rates/fetching/source_keepers_fixture.h"
+#include "tests/rates/support/norges_bank_replies.h"
 #include "tests/rates/support/service_sources.h"
 #include "tools/rates/fetching/history_fill.h"
 #include "tools/rates/fetching/rates_keeper.h"
@@ -256,8 +257,8 @@ TEST_F(SourceKeepersTest, LeavesOutARowFarFromTheOtherSourcesAndServesTheRest) {
 // times too high) brings nothing to take: refused, the rates served stay,
 // and the source is asked again.
 TEST_F(SourceKeepersTest, RefusesAFileWhoseOnlyDayIsLeftOutAndTriesAgain) {
-    std::string faulty = FixtureText("norges-bank-2026-05-28.csv");
-    faulty.replace(faulty.find("2026-05-28,10.7940"), 18, "2026-05-28,1079.40");
+    const std::string faulty =
+        testing_support::WithEuroRowOf20260528Off(FixtureText("norges-bank-2026-05-28.csv"));
     testing_support::RatesSource source;
     source.Offer(faulty);
     const std::shared_ptr<const ServedRates> before =
@@ -290,20 +291,9 @@ TEST_F(SourceKeepersTest, RefusesAFileWhoseOnlyDayIsLeftOutAndTriesAgain) {
 // 100 times off. The reply is saved whole, after the record of every rate
 // of the day left out, and nothing is left unsaved.
 TEST_F(SourceKeepersTest, ServesTheGoodDaysOfAReplyWhoseNewestDayIsOff) {
-    const std::string day = FixtureText("norges-bank-2026-05-28.csv");
-    const std::string head = day.substr(0, day.find('\n') + 1);
-    const std::string rows = day.substr(head.size());
-    std::string reply = head;
-    for (const char* date :
-         {"2026-05-21", "2026-05-22", "2026-05-25", "2026-05-26", "2026-05-27", "2026-05-28"}) {
-        std::string dated = rows;
-        for (std::size_t at = dated.find(kDay); at != std::string::npos;
-             at = dated.find(kDay, at + 1)) {
-            dated.replace(at, 10, date);
-        }
-        reply += dated;
-    }
-    reply.replace(reply.find("2026-05-28,10.7940"), 18, "2026-05-28,1079.40");
+    const std::string reply =
+        testing_support::WithEuroRowOf20260528Off(testing_support::NorgesBankReplyOfDays(
+            {"2026-05-21", "2026-05-22", "2026-05-25", "2026-05-26", "2026-05-27", "2026-05-28"}));
     testing_support::RatesSource norway;
     norway.Offer(reply);
     LoopbackServer server(testing_support::ShippedRates({"eurofxref-daily.xml"}));
@@ -332,7 +322,10 @@ TEST_F(SourceKeepersTest, ServesTheGoodDaysOfAReplyWhoseNewestDayIsOff) {
     }
     EXPECT_EQ(FileText(data_.Path() / "norges-bank-2026-05-28.csv"), reply);
     const std::vector<std::string> recorded = RecordedOf(data_, testing_support::NorgesBank());
-    EXPECT_EQ(recorded.size(), static_cast<std::size_t>(std::count(rows.begin(), rows.end(), '\n')))
+    // A line for each row of the day, the fixture's lines but its header.
+    const std::string oneDay = FixtureText("norges-bank-2026-05-28.csv");
+    EXPECT_EQ(recorded.size(),
+              static_cast<std::size_t>(std::count(oneDay.begin(), oneDay.end(), '\n')) - 1)
         << testing::PrintToString(recorded);
     for (const std::string& line : recorded) {
         EXPECT_TRUE(line.starts_with("norges-bank-,2026-05-28,")) << line;

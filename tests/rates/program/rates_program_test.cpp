@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/rates/support/child_process.h"
+#include "tests/rates/support/norges_bank_replies.h"
 #include "tests/rates/support/rates_source.h"
 #include "tests/rates/support/test_connection.h"
 #include "tools/rates/book/rate_history.h"
@@ -374,19 +375,8 @@ std::string EuroToTwd(int port, const std::string& day) {
 TEST(RatesProgramTest, AfterARestartServesTheGoodDaysOfAReplyAndNotTheDayLeftOut) {
     const testing_support::ScratchDirectory data;
     const std::string dataDirectory = DisplayName(data.Path());
-    const std::string good = testing_support::FixtureText("norges-bank-2026-05-28.csv");
-    const std::string head = good.substr(0, good.find('\n') + 1);
-    const std::string rows = good.substr(head.size());
-    const auto dated = [&rows](const std::string& day) {
-        std::string moved = rows;
-        for (std::size_t at = moved.find("2026-05-28"); at != std::string::npos;
-             at = moved.find("2026-05-28", at)) {
-            moved.replace(at, 10, day);
-        }
-        return moved;
-    };
-    std::string reply = head + dated("2026-05-27") + rows;
-    reply.replace(reply.find("2026-05-28,10.7940"), 18, "2026-05-28,1079.40");
+    const std::string reply = testing_support::WithEuroRowOf20260528Off(
+        testing_support::NorgesBankReplyOfDays({"2026-05-27", "2026-05-28"}));
     // The ECB's day and Norges Bank's good one, per euro.
     const std::string goodDay = "2026-05-28 36.5898";
     const std::string dayBefore = "2026-05-27 36.5898";
@@ -394,7 +384,7 @@ TEST(RatesProgramTest, AfterARestartServesTheGoodDaysOfAReplyAndNotTheDayLeftOut
         testing_support::RatesSource ecb;
         testing_support::RatesSource norway;
         ecb.Offer(testing_support::FixtureText("eurofxref-daily.xml"));
-        norway.Offer(head + dated("2026-05-26"));
+        norway.Offer(testing_support::NorgesBankReplyOfDays({"2026-05-26"}));
         ChildProcess child(
             kProgram, {"--listen", "127.0.0.1:0", "--source", "none", "--source",
                        "ecb=" + ecb.Address(), "--source", "norges-bank=" + norway.Root() + "/nb",
@@ -431,7 +421,8 @@ TEST(RatesProgramTest, AfterARestartServesTheGoodDaysOfAReplyAndNotTheDayLeftOut
     };
     restarted(dayBefore);
     // The source corrected the day: the same currencies, good rates.
-    SaveInto(data.Path(), "norges-bank-2026-05-28.csv", head + dated("2026-05-27") + rows);
+    SaveInto(data.Path(), "norges-bank-2026-05-28.csv",
+             testing_support::NorgesBankReplyOfDays({"2026-05-27", "2026-05-28"}));
     restarted(goodDay);
 }
 
