@@ -309,14 +309,20 @@ class JsonParser {
         }
     }
 
+    // Where the run of a string's plain text from `from` ends: at a quote,
+    // a backslash, a control character or the end of the text.
+    std::size_t PlainRunEnd(std::size_t from) const {
+        while (from < text_.size() && !EndsStringRun(text_[from])) {
+            ++from;
+        }
+        return from;
+    }
+
     // A string as it stands in the text when it has no escape, else decoded
     // into `decoded`.
     std::string_view ReadStringView(std::string& decoded) {
         const std::size_t start = pos_ + 1;
-        std::size_t runEnd = start;
-        while (runEnd < text_.size() && !EndsStringRun(text_[runEnd])) {
-            ++runEnd;
-        }
+        const std::size_t runEnd = PlainRunEnd(start);
         if (runEnd < text_.size() && text_[runEnd] == '"') {
             pos_ = runEnd + 1;
             return text_.substr(start, runEnd - start);
@@ -332,10 +338,7 @@ class JsonParser {
             out->clear();
         }
         while (true) {
-            std::size_t runEnd = pos_;
-            while (runEnd < text_.size() && !EndsStringRun(text_[runEnd])) {
-                ++runEnd;
-            }
+            const std::size_t runEnd = PlainRunEnd(pos_);
             if (runEnd < text_.size() && static_cast<unsigned char>(text_[runEnd]) < 0x20) {
                 pos_ = runEnd;
                 Fail("a control character inside a string");
