@@ -6,23 +6,16 @@
 #include <vector>
 
 #include "tests/rates/sources/fixture_bytes.h"
+#include "tests/rates/support/replaced_all.h"
 
 namespace rates {
 namespace {
 
 using testing_support::FixtureBytes;
+using testing_support::ReplacedAll;
 
 constexpr const char* kDailyFile = "bank-of-russia-daily-2026-04-25.xml";
 constexpr const char* kEuroSeries = "bank-of-russia-dynamic-R01239-2026-03-01-to-05.xml";
-
-// Every occurrence of `from` in `text` replaced by `to`.
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
-}
 
 // The daily file as older files are written: without VunitRate.
 std::string WithoutUnitRates(std::string text) {
@@ -142,16 +135,17 @@ TEST(BankOfRussiaReaderTest, RefusesWhatIsNoBankOfRussiaFile) {
         dailyOf("<Record Date=\"25.04.2026\" Id=\"R01239\"><Nominal>1</Nominal>"
                 "<Value>88,2826</Value></Record>"),
         // A decimal comma read as nothing, or VunitRate of another rate.
-        Replaced(daily, "<VunitRate>88,2826</VunitRate>", "<VunitRate>882826</VunitRate>"),
-        Replaced(daily, "<VunitRate>1,43507</VunitRate>", "<VunitRate>14,3507</VunitRate>"),
-        Replaced(daily, "<VunitRate>5,39256E-05</VunitRate>", "<VunitRate>5,39256E-04</VunitRate>"),
-        Replaced(daily, "<VunitRate>5,39256E-05</VunitRate>", "<VunitRate>5,39256E</VunitRate>"),
-        Replaced(series, "Id=\"R01239\"><Nominal>1</Nominal><Value>90,3098",
-                 "Id=\"R01235\"><Nominal>1</Nominal><Value>90,3098"),
-        Replaced(series, "R01239", "R09999"),
-        Replaced(series, "Record Date=\"04.03.2026\"", "Record Date=\"03.03.2026\""),
-        Replaced(series, "Record Date=\"04.03.2026\"", "Record"),
-        Replaced(series, "DateRange2=\"05.03.2026\" ", ""),
+        ReplacedAll(daily, "<VunitRate>88,2826</VunitRate>", "<VunitRate>882826</VunitRate>"),
+        ReplacedAll(daily, "<VunitRate>1,43507</VunitRate>", "<VunitRate>14,3507</VunitRate>"),
+        ReplacedAll(daily, "<VunitRate>5,39256E-05</VunitRate>",
+                    "<VunitRate>5,39256E-04</VunitRate>"),
+        ReplacedAll(daily, "<VunitRate>5,39256E-05</VunitRate>", "<VunitRate>5,39256E</VunitRate>"),
+        ReplacedAll(series, "Id=\"R01239\"><Nominal>1</Nominal><Value>90,3098",
+                    "Id=\"R01235\"><Nominal>1</Nominal><Value>90,3098"),
+        ReplacedAll(series, "R01239", "R09999"),
+        ReplacedAll(series, "Record Date=\"04.03.2026\"", "Record Date=\"03.03.2026\""),
+        ReplacedAll(series, "Record Date=\"04.03.2026\"", "Record"),
+        ReplacedAll(series, "DateRange2=\"05.03.2026\" ", ""),
         "<!DOCTYPE ValCurs [<!ENTITY a 'b'>]>" + series,
         // Text after the root element, as well as before it.
         daily + "junk",

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/rates/support/rates_source.h"
-#include "tests/rates/support/recorded_replies.h"
+#include "tests/rates/support/replaced_all.h"
 
 namespace rates::testing_support {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/rates/support/rates_source.h"
+#include "tests/rates/support/replaced_all.h"
 #include "tests/rates/support/service_sources.h"
 
 namespace rates::testing_support {
@@ -27,15 +28,6 @@ inline std::vector<RecordedReply> RecordedReplies() {
         {MonetaryAuthorityOfMacao(), "monetary-authority-of-macao-2026-05-18-to-22.json",
          "2026-05-22"},
     };
-}
-
-// `text` with every `from` made `to`.
-inline std::string ReplacedAll(std::string text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-    return text;
 }
 
 // The replies are of days weeks apart, further than a rate answers for:
